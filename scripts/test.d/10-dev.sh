@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# Developer build (warnings as errors) and the whole CTest suite, GUI included.
+set -euo pipefail
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+ctest --preset dev -j "$(nproc)"
