@@ -1,0 +1,122 @@
+#include "Unit1.h"
+
+#include "FormSupport.h"
+#include "LoveNumber.h"
+#include "NameFilter.h"
+#include "PredictionTexts.h"
+
+#include <QByteArray>
+#include <QEvent>
+#include <QFont>
+
+#include <string_view>
+#include <utility>
+
+namespace {
+
+std::string_view View(const QByteArray& bytes)
+{
+  return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+  setupUi(this);
+
+  // The designed font is 8 points at 96 dpi, an 11-pixel em; a .ui file can
+  // only state point sizes, so the pixel size is set here.
+  UseThaiFontsInPlaceOf(font().family());
+  QFont designed = font();
+  designed.setPixelSize(11);
+  setFont(designed);
+
+  for (QLabel* label : {Label1, Label2, Label3}) {
+    AutoSizeLabel(label);
+  }
+  for (QPushButton* button : {BitBtn2, BitBtn1}) {
+    ApplyGlyph(button);
+  }
+  new KeyPressFilter(Edit1, [this](QObject* sender, char32_t& key) { Edit1KeyPress(sender, key); });
+  new KeyPressFilter(Edit2, [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
+  new ScreenCentring(this);
+
+  FormCreate(this);
+}
+
+void TForm1::SetErrorBoxPresenter(ErrorBoxPresenter presenter)
+{
+  showErrorBox_ = std::move(presenter);
+}
+
+bool TForm1::event(QEvent* event)
+{
+  // Qt reports activation every time the window regains focus; the form
+  // reacts only to the first, when it is first shown.
+  if (event->type() == QEvent::WindowActivate && !activated_) {
+    activated_ = true;
+    const bool handled = QWidget::event(event);
+    FormActivate(this);
+    return handled;
+  }
+  return QWidget::event(event);
+}
+
+void TForm1::FormCreate(QObject* /*Sender*/)
+{
+  Memo1->clear();
+  Edit1->clear();
+  Edit2->clear();
+}
+
+void TForm1::FormActivate(QObject* /*Sender*/) { FocusControl(Edit1); }
+
+void TForm1::BitBtn1Click(QObject* /*Sender*/)
+{
+  if (Edit1->text().isEmpty()) {
+    return;
+  }
+  if (Edit2->text().isEmpty()) {
+    return;
+  }
+  Memo1->clear();
+  const QByteArray yourName = Edit1->text().toUtf8();
+  const QByteArray loverName = Edit2->text().toUtf8();
+  const int loveNumber = love::CalcLoveNumber(View(yourName), View(loverName));
+  const std::string_view paragraph = love::PredictionText(loveNumber);
+  Memo1->setPlainText(
+      QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size())));
+  FocusControl(Edit1);
+}
+
+void TForm1::Edit1KeyPress(QObject* /*Sender*/, char32_t& Key)
+{
+  if (Key == 13) {
+    FocusControl(Edit2);
+  }
+  if (love::IsAcceptedNameChar(Key)) {
+    Memo1->clear();
+  } else {
+    ShowOnlyEnglishLettersError();
+    Key = 0;
+    Memo1->clear();
+  }
+}
+
+void TForm1::Edit2KeyPress(QObject* /*Sender*/, char32_t& Key)
+{
+  if (Key == 13) {
+    FocusControl(BitBtn1);
+  }
+  if (!love::IsAcceptedNameChar(Key)) {
+    ShowOnlyEnglishLettersError();
+    Key = 0;
+  }
+}
+
+void TForm1::ShowOnlyEnglishLettersError()
+{
+  showErrorBox_(this, {QMessageBox::Critical, QStringLiteral("Error"),
+                       QStringLiteral("กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น")});
+}

@@ -1,0 +1,492 @@
+#include "FormTestSupport.h"
+#include "LoveNumber.h"
+#include "NameFilter.h"
+#include "PredictionTexts.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString Paragraph(int loveNumber)
+{
+  const std::string_view text = love::PredictionText(loveNumber);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const QString kRefusedText = QStringLiteral("กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น");
+
+}  // namespace
+
+class Unit1Test : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void init()
+  {
+    form_ = std::make_unique<RecordingForm>();
+    QVERIFY(form_->ShowAndActivate());
+  }
+  void cleanup() { form_.reset(); }
+
+  void startsWithEmptyBoxesAndTheCaretInTheFirstName()
+  {
+    TForm1* f = form_->get();
+    QCOMPARE(f->windowTitle(), QStringLiteral("โปรแกรมทำนายความรักจากชื่อ"));
+    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    QVERIFY(f->Edit1->text().isEmpty());
+    QVERIFY(f->Edit2->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QVERIFY(!f->windowIcon().isNull());
+    QCOMPARE(f->font().pixelSize(), 11);
+  }
+
+  void laysOutTheControlsAsDesigned()
+  {
+    TForm1* f = form_->get();
+    QCOMPARE(f->size(), QSize(330, 290));
+    QCOMPARE(f->Memo1->geometry(), QRect(40, 104, 273, 177));
+    QCOMPARE(f->Edit1->geometry(), QRect(96, 24, 121, 22));
+    QCOMPARE(f->Edit2->geometry(), QRect(96, 48, 121, 22));
+    QCOMPARE(f->BitBtn2->geometry(), QRect(240, 48, 75, 25));
+    QCOMPARE(f->BitBtn1->geometry(), QRect(240, 24, 75, 25));
+    QCOMPARE(f->BitBtn1->text(), QStringLiteral("ทำนาย"));
+    QCOMPARE(f->BitBtn2->text(), QStringLiteral("ปิด"));
+    QCOMPARE(f->Label1->text(), QStringLiteral("ชื่อคุณ"));
+    QCOMPARE(f->Label2->text(), QStringLiteral("ชื่อคนรัก"));
+    QCOMPARE(f->Label3->text(), QStringLiteral("คำทำนาย"));
+    // Captions end where designed and are as large as their Thai text needs,
+    // marks above and below the line included.
+    QCOMPARE(f->Label1->geometry().right(), 88);  // ends at 89, exclusive
+    QCOMPARE(f->Label2->geometry().right(), 88);
+    QCOMPARE(f->Label3->geometry().left(), 40);
+    for (QLabel* label : {f->Label1, f->Label2, f->Label3}) {
+      const QFontMetrics metrics(label->font());
+      const QRect ink = metrics.boundingRect(label->text());
+      QVERIFY2(label->width() >= ink.width() && label->height() >= metrics.height(),
+               qPrintable(label->objectName()));
+    }
+    // Each caption stays level with its field.
+    QVERIFY(qAbs(f->Label1->geometry().center().y() - f->Edit1->geometry().center().y()) <= 2);
+    QVERIFY(qAbs(f->Label2->geometry().center().y() - f->Edit2->geometry().center().y()) <= 2);
+    QVERIFY(f->Label3->geometry().bottom() < f->Memo1->geometry().top());
+  }
+
+  void configuresTheBoxesAndButtons()
+  {
+    TForm1* f = form_->get();
+    QVERIFY(f->Memo1->isReadOnly());
+    QCOMPARE(f->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(f->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(f->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(f->Edit1->maxLength(), std::numeric_limits<int>::max());
+    QCOMPARE(f->Edit2->maxLength(), std::numeric_limits<int>::max());
+    for (QPushButton* button : {f->BitBtn1, f->BitBtn2}) {
+      QVERIFY(!button->isDefault());
+      QCOMPARE(button->iconSize(), QSize(18, 18));
+      const QImage normal = button->icon().pixmap(18, 18, QIcon::Normal).toImage();
+      const QImage disabled = button->icon().pixmap(18, 18, QIcon::Disabled).toImage();
+      QVERIFY(!normal.isNull());
+      QVERIFY(normal != disabled);
+      // The olive background is see-through, the drawing is not.
+      QCOMPARE(qAlpha(normal.pixel(0, 0)), 0);
+      bool opaque = false;
+      for (int y = 0; y < normal.height(); ++y) {
+        for (int x = 0; x < normal.width(); ++x) {
+          opaque = opaque || qAlpha(normal.pixel(x, y)) == 255;
+        }
+      }
+      QVERIFY(opaque);
+    }
+  }
+
+  void predictWithAnEmptyNameChangesNothing_data()
+  {
+    QTest::addColumn<QString>("yourName");
+    QTest::addColumn<QString>("loverName");
+    QTest::newRow("first empty") << QString() << QStringLiteral("Malee");
+    QTest::newRow("second empty") << QStringLiteral("Somchai") << QString();
+    QTest::newRow("both empty") << QString() << QString();
+  }
+  void predictWithAnEmptyNameChangesNothing()
+  {
+    QFETCH(QString, yourName);
+    QFETCH(QString, loverName);
+    TForm1* f = form_->get();
+    f->Edit1->setText(QStringLiteral("Bob"));
+    f->Edit2->setText(QStringLiteral("Alice"));
+    f->BitBtn1Click();
+    QCOMPARE(f->Memo1->toPlainText(), Paragraph(9));
+
+    f->Edit1->setText(yourName);
+    f->Edit2->setText(loverName);
+    f->Edit2->setFocus();
+    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    QCOMPARE(f->Memo1->toPlainText(), Paragraph(9));
+    QVERIFY(form_->boxes().empty());
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);  // the click's own focus, nothing more
+  }
+
+  void predictShowsTheParagraphAndSelectsTheFirstName_data()
+  {
+    QTest::addColumn<QString>("yourName");
+    QTest::addColumn<QString>("loverName");
+    QTest::addColumn<int>("loveNumber");
+    QTest::newRow("typical use") << QStringLiteral("Somchai") << QStringLiteral("Malee") << 6;
+    QTest::newRow("swapped") << QStringLiteral("Malee") << QStringLiteral("Somchai") << 6;
+    QTest::newRow("spaces only") << QStringLiteral("  ") << QStringLiteral(" ") << 0;
+    QTest::newRow("Bob and Alice") << QStringLiteral("Bob") << QStringLiteral("Alice") << 9;
+    QTest::newRow("pasted Thai") << QStringLiteral("สมชาย") << QStringLiteral("e") << 5;
+  }
+  void predictShowsTheParagraphAndSelectsTheFirstName()
+  {
+    QFETCH(QString, yourName);
+    QFETCH(QString, loverName);
+    QFETCH(int, loveNumber);
+    TForm1* f = form_->get();
+    f->Edit1->setText(yourName);
+    f->Edit2->setText(loverName);
+    f->Edit2->setFocus();
+    for (int round = 0; round < 2; ++round) {  // the same names give the same paragraph again
+      QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+      QCOMPARE(f->Memo1->toPlainText(), Paragraph(loveNumber));
+      QCOMPARE(QApplication::focusWidget(), f->Edit1);
+      QCOMPARE(f->Edit1->selectedText(), yourName);
+      QCOMPARE(f->Edit2->text(), loverName);
+    }
+  }
+
+  void tabWalksTheDesignedOrder()
+  {
+    TForm1* f = form_->get();
+    f->Edit1->setText(QStringLiteral("Ann"));
+    f->Edit2->setText(QStringLiteral("Ben"));
+    const QList<QWidget*> order = {f->Edit2, f->BitBtn2, f->BitBtn1, f->Memo1, f->Edit1};
+    for (QWidget* expected : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget(), expected);
+    }
+    QCOMPARE(f->Edit1->selectedText(), QStringLiteral("Ann"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), f->Memo1);
+    QVERIFY(f->Memo1->toPlainText().isEmpty());  // Tab inserted nothing
+  }
+
+  void enterAndSpaceClickTheFocusedButton_data()
+  {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+  }
+  void enterAndSpaceClickTheFocusedButton()
+  {
+    QFETCH(int, key);
+    TForm1* f = form_->get();
+    f->Edit1->setText(QStringLiteral("Somchai"));
+    f->Edit2->setText(QStringLiteral("Malee"));
+    f->BitBtn1->setFocus();
+    QTest::keyClick(f->BitBtn1, static_cast<Qt::Key>(key));
+    QCOMPARE(f->Memo1->toPlainText(), Paragraph(6));
+    QVERIFY(f->isVisible());
+
+    f->BitBtn2->setFocus();
+    QTest::keyClick(f->BitBtn2, static_cast<Qt::Key>(key));
+    QVERIFY(!f->isVisible());
+  }
+
+  void neitherButtonIsTheWindowsDefaultOrCancel()
+  {
+    TForm1* f = form_->get();
+    f->Edit1->setText(QStringLiteral("Somchai"));
+    f->Edit2->setText(QStringLiteral("Malee"));
+    f->Edit2->setFocus();
+    f->Edit2->deselect();
+    QTest::keyClick(f->Edit2, Qt::Key_Return);  // walks the focus, does not predict
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
+    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    f->Edit1->setFocus();
+    form_->boxes().clear();
+    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QVERIFY(f->isVisible());
+    QCOMPARE(form_->boxes().size(), std::size_t{1});
+  }
+
+  void closeButtonClosesTheWindow()
+  {
+    TForm1* f = form_->get();
+    QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+    QVERIFY(!f->isVisible());
+  }
+
+  void resizingLeavesEveryControlInPlace_data()
+  {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("larger") << QSize(700, 600);
+    QTest::newRow("smaller") << QSize(150, 120);
+  }
+  void resizingLeavesEveryControlInPlace()
+  {
+    QFETCH(QSize, size);
+    TForm1* f = form_->get();
+    QList<QRect> before;
+    const QList<QWidget*> controls = {f->Memo1,  f->Edit1,  f->Edit2,   f->Label1,
+                                      f->Label2, f->Label3, f->BitBtn2, f->BitBtn1};
+    for (QWidget* w : controls) {
+      before << w->geometry();
+    }
+    f->resize(size);
+    QTRY_COMPARE(f->size(), size);
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+      QCOMPARE(controls[i]->geometry(), before[i]);
+    }
+  }
+
+  void laterActivationsLeaveTheFocusAlone()
+  {
+    TForm1* f = form_->get();
+    f->Edit2->setFocus();
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(QApplication::focusWidget(), f->Edit2);
+  }
+
+  // --- the name filter ---
+
+  void everyCodeIsJudgedInBothFields_data()
+  {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<uint>("code");
+    std::vector<char32_t> codes;
+    for (char32_t c = 0; c < 256; ++c) {
+      codes.push_back(c);
+    }
+    // A Thai letter, a Thai tone mark, a Latin letter whose low byte is "A",
+    // a full-width "A" and an emoji outside the basic plane.
+    for (const char32_t c : {0x0E01U, 0x0E48U, 0x0141U, 0xFF21U, 0x1F496U}) {
+      codes.push_back(c);
+    }
+    for (int field = 1; field <= 2; ++field) {
+      for (const char32_t c : codes) {
+        QTest::addRow("Edit%d U+%04X", field, static_cast<unsigned>(c))
+            << field << static_cast<uint>(c);
+      }
+    }
+  }
+  void everyCodeIsJudgedInBothFields()
+  {
+    QFETCH(int, field);
+    QFETCH(uint, code);
+    TForm1* f = form_->get();
+    QLineEdit* edit = field == 1 ? f->Edit1 : f->Edit2;
+    const QString before = QStringLiteral("Ab");
+    edit->setText(before);
+    edit->setFocus();
+    edit->setCursorPosition(2);
+    f->Memo1->setPlainText(Paragraph(3));
+
+    TypeCharacter(edit, code);
+
+    const bool accepted = love::IsAcceptedNameChar(code);
+    if (accepted) {
+      QVERIFY(form_->boxes().empty());
+    } else {
+      QCOMPARE(form_->boxes().size(), std::size_t{1});
+      const ShownBox& box = form_->boxes().front();
+      QCOMPARE(box.request.icon, QMessageBox::Critical);
+      QCOMPARE(box.request.title, QStringLiteral("Error"));
+      QCOMPARE(box.request.text, kRefusedText);
+      QCOMPARE(box.parent, f);
+      QCOMPARE(box.focusWhenShown, edit);
+      QCOMPARE(edit->text(), before);
+    }
+    QString expected = before;
+    if (code == 8) {
+      expected.chop(1);
+    } else if (accepted && code >= 32) {
+      expected += QChar(static_cast<char16_t>(code));
+    }
+    QCOMPARE(edit->text(), expected);
+    // Only the first field's keystrokes clear the prediction, refused or not.
+    QCOMPARE(f->Memo1->toPlainText().isEmpty(), field == 1);
+    QCOMPARE(QApplication::focusWidget(),
+             code == 13 ? (field == 1 ? static_cast<QWidget*>(f->Edit2) : f->BitBtn1) : edit);
+  }
+
+  void typingNamesFillsTheFields()
+  {
+    TForm1* f = form_->get();
+    f->Memo1->setPlainText(Paragraph(1));
+    TypeText(f->Edit1, QStringLiteral("Som"));
+    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    f->Memo1->setPlainText(Paragraph(1));
+    TypeText(f->Edit1, QStringLiteral("chai"));
+    QCOMPARE(f->Edit1->text(), QStringLiteral("Somchai"));
+    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    TypeText(f->Edit1, QStringLiteral("\r"));
+    QCOMPARE(QApplication::focusWidget(), f->Edit2);
+    f->Memo1->setPlainText(Paragraph(1));
+    TypeText(f->Edit2, QStringLiteral(" Ma lee"));
+    QCOMPARE(f->Edit2->text(), QStringLiteral(" Ma lee"));
+    QCOMPARE(f->Memo1->toPlainText(), Paragraph(1));  // the second field never clears it
+    QVERIFY(form_->boxes().empty());
+  }
+
+  void editingKeysAreNotCharacters()
+  {
+    TForm1* f = form_->get();
+    f->Edit1->setText(QStringLiteral("Anna"));
+    f->Edit1->setCursorPosition(0);
+    f->Memo1->setPlainText(Paragraph(2));
+    // X11 gives Delete the text "\x7f", a refused code: it must still delete.
+    QTest::sendKeyEvent(QTest::Click, f->Edit1, Qt::Key_Delete, QStringLiteral("\x7f"),
+                        Qt::NoModifier);
+    QTest::keyClick(f->Edit1, Qt::Key_End);
+    QTest::keyClick(f->Edit1, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(f->Edit1->text(), QStringLiteral("nna"));
+    QCOMPARE(f->Edit1->selectedText(), QStringLiteral("a"));
+    QVERIFY(form_->boxes().empty());
+    QCOMPARE(f->Memo1->toPlainText(), Paragraph(2));
+  }
+
+  void clipboardShortcutsAreRefused_data()
+  {
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<int>("field");
+    for (int field = 1; field <= 2; ++field) {
+      QTest::addRow("Ctrl+V Edit%d", field) << int(Qt::Key_V) << field;
+      QTest::addRow("Ctrl+X Edit%d", field) << int(Qt::Key_X) << field;
+      QTest::addRow("Ctrl+C Edit%d", field) << int(Qt::Key_C) << field;
+    }
+  }
+  void clipboardShortcutsAreRefused()
+  {
+    QFETCH(int, letter);
+    QFETCH(int, field);
+    TForm1* f = form_->get();
+    QLineEdit* edit = field == 1 ? f->Edit1 : f->Edit2;
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->setText(QStringLiteral("Pasted"));
+    edit->setText(QStringLiteral("Ann"));
+    edit->setFocus();
+    edit->selectAll();
+
+    TypeCharacter(edit, static_cast<char32_t>(letter - Qt::Key_A + 1));
+
+    QCOMPARE(edit->text(), QStringLiteral("Ann"));
+    QCOMPARE(clipboard->text(), QStringLiteral("Pasted"));
+    QCOMPARE(form_->boxes().size(), std::size_t{1});
+  }
+
+  void textNotTypedIsNotFiltered()
+  {
+    TForm1* f = form_->get();
+    QApplication::clipboard()->setText(QStringLiteral("สมชาย 123"));
+    f->Edit1->setFocus();
+    f->Edit1->paste();  // what the context menu's Paste does
+    QCOMPARE(f->Edit1->text(), QStringLiteral("สมชาย 123"));
+    QVERIFY(form_->boxes().empty());
+  }
+
+  void inputMethodCommitsAreJudgedWhole_data()
+  {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<bool>("accepted");
+    for (int field = 1; field <= 2; ++field) {
+      QTest::addRow("letters Edit%d", field) << field << QStringLiteral("ea") << true;
+      QTest::addRow("Thai Edit%d", field) << field << QStringLiteral("กา") << false;
+      QTest::addRow("mixed Edit%d", field) << field << QStringLiteral("aกb") << false;
+      QTest::addRow("dead-key accent Edit%d", field) << field << QStringLiteral("é") << false;
+    }
+  }
+  void inputMethodCommitsAreJudgedWhole()
+  {
+    QFETCH(int, field);
+    QFETCH(QString, commit);
+    QFETCH(bool, accepted);
+    TForm1* f = form_->get();
+    QLineEdit* edit = field == 1 ? f->Edit1 : f->Edit2;
+    edit->setText(QStringLiteral("N"));
+    edit->setFocus();
+    edit->setCursorPosition(1);
+    f->Memo1->setPlainText(Paragraph(4));
+
+    QInputMethodEvent event;
+    event.setCommitString(commit);
+    QApplication::sendEvent(edit, &event);
+
+    QCOMPARE(edit->text(), accepted ? QStringLiteral("N") + commit : QStringLiteral("N"));
+    QCOMPARE(form_->boxes().size(), std::size_t{accepted ? 0U : 1U});
+    QCOMPARE(f->Memo1->toPlainText().isEmpty(), field == 1);
+  }
+
+  void enterWalksFromTheNamesToPredict()
+  {
+    TForm1* f = form_->get();
+    TypeText(QApplication::focusWidget(), QStringLiteral("Somchai\r"));
+    TypeText(QApplication::focusWidget(), QStringLiteral("Malee\r"));
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
+    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f->Memo1->toPlainText(), Paragraph(6));
+    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QCOMPARE(f->Edit1->selectedText(), QStringLiteral("Somchai"));
+  }
+
+  void theRealErrorBoxIsModalWithOneOkButton()
+  {
+    QWidget parent;
+    parent.show();
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    Qt::WindowModality modality = Qt::NonModal;
+    bool seen = false;
+    // Looks at the box from inside its own modal loop, then dismisses it.
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) {
+        return;
+      }
+      seen = true;
+      title = box->windowTitle();
+      text = box->text();
+      icon = box->icon();
+      modality = box->windowModality();
+      for (QAbstractButton* b : box->buttons()) {
+        buttons << b->text();
+      }
+      box->buttons().front()->click();
+    });
+    ShowModalErrorBox(&parent, {QMessageBox::Critical, QStringLiteral("Error"), kRefusedText});
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(text, kRefusedText);
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+  }
+
+ private:
+  std::unique_ptr<RecordingForm> form_;
+};
+
+QTEST_MAIN(Unit1Test)
+#include "Unit1Test.moc"
