@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# The whole CTest suite again, GUI included, under AddressSanitizer and
+# UndefinedBehaviorSanitizer (any report fails the test). The asan test preset
+# sets the sanitizer options and the LeakSanitizer suppressions, tests/lsan.supp.
+set -euo pipefail
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$(nproc)"
