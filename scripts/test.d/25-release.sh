@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Release build, and the checks that need it: the hardening of the built
+# binaries (tests labelled "hardening"). The rest of the suite already ran in
+# the dev and asan stages.
+set -euo pipefail
+# scripts/run.sh configures this tree without tests; turn them back on.
+cmake --preset release -DLOVE_BUILD_TESTS=ON >/dev/null
+cmake --build --preset release
+ctest --preset release -L hardening
