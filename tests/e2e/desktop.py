@@ -1,0 +1,181 @@
+"""Drives love-predict on a real X display the way a user does.
+
+Input goes in as real X events (xdotool); what the window shows is read back
+over the AT-SPI accessibility bus, so the tests see what a screen reader sees.
+Run under with-desktop.sh, with Debian's /usr/bin/python3 (for pyatspi).
+"""
+
+import os
+import re
+import subprocess
+import time
+
+import pyatspi
+
+TITLE = "โปรแกรมทำนายความรักจากชื่อ"
+ERROR_TEXT = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
+
+
+def wait_for(what, predicate, timeout=15.0, interval=0.05):
+    """Polls until predicate() returns something true, or fails after timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = predicate()
+        except Exception:  # the accessible tree changes under us while it settles
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def type_text(text):
+    # Thai keysyms are dropped at xdotool's default speed.
+    xdotool("type", "--delay", "80", "--", text)
+
+
+def key(*names):
+    xdotool("key", "--delay", "80", *names)
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def text_of(node):
+    return node.queryText().getText(0, -1)
+
+
+def is_focused(node):
+    return node.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+class App:
+    """One running love-predict and its accessible tree."""
+
+    def __init__(self, program, extra_env=None):
+        env = dict(os.environ)
+        env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env.update(extra_env or {})
+        self.process = subprocess.Popen([program], env=env)
+        self.xid = wait_for("the main window", self._find_xid)
+        self.root = wait_for("the accessible application", self._find_accessible)
+        wait_for("the first name field to have the focus",
+                 lambda: is_focused(self.control("text", "ชื่อคุณ")))
+
+    def _find_xid(self):
+        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                              str(self.process.pid), "--name", TITLE],
+                             capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
+    def _find_accessible(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in children(desktop):
+            if app is not None and app.get_process_id() == self.process.pid:
+                return app
+        return None
+
+    def window(self):
+        for child in children(self.root):
+            if child.name == TITLE:
+                return child
+        raise LookupError("main window")
+
+    def control(self, role, name):
+        for child in children(self.window()):
+            if child.getRoleName() == role and child.name == name:
+                return child
+        raise LookupError(f"{role} {name!r}")
+
+    @property
+    def edit1(self):
+        return self.control("text", "ชื่อคุณ")
+
+    @property
+    def edit2(self):
+        return self.control("text", "ชื่อคนรัก")
+
+    @property
+    def memo1(self):
+        return self.control("text", "คำทำนาย")
+
+    @property
+    def predict(self):
+        return self.control("push button", "ทำนาย")
+
+    @property
+    def close(self):
+        return self.control("push button", "ปิด")
+
+    def focused_name(self):
+        for child in children(self.window()):
+            if is_focused(child):
+                return child.name
+        return None
+
+    def wait_focus(self, name):
+        wait_for(f"the focus on {name!r}", lambda: self.focused_name() == name)
+
+    def click(self, node):
+        """A real mouse click in the middle of a control."""
+        extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        xdotool("mousemove", "--sync", str(extents.x + extents.width // 2),
+                str(extents.y + extents.height // 2), "click", "1")
+
+    def error_box(self):
+        """The X window of an open error box, or None."""
+        out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                              str(self.process.pid), "--name", "^Error$"],
+                             capture_output=True, text=True).stdout.split()
+        return out[0] if out else None
+
+    def error_box_text(self):
+        for child in children(self.root):
+            if child.name == "Error":
+                return _find_text(child, ERROR_TEXT)
+        return None
+
+    def frame_geometry(self):
+        """(x, y, width, height) of the window with the frame around it."""
+        info = subprocess.run(["xwininfo", "-id", self.xid],
+                              check=True, capture_output=True, text=True).stdout
+        values = {k: int(v) for k, v in re.findall(
+            r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s*(-?\d+)",
+            info, re.M)}
+        extents = subprocess.run(["xprop", "-id", self.xid, "_NET_FRAME_EXTENTS"],
+                                 check=True, capture_output=True, text=True).stdout
+        found = re.findall(r"-?\d+", extents.split("=", 1)[-1]) if "=" in extents else []
+        left, right, top, bottom = (int(v) for v in found) if len(found) == 4 else (0, 0, 0, 0)
+        return (values["Absolute upper-left X"] - left, values["Absolute upper-left Y"] - top,
+                values["Width"] + left + right, values["Height"] + top + bottom)
+
+    def wait_exit(self, timeout=10):
+        return self.process.wait(timeout=timeout)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def _find_text(node, wanted):
+    if node.name == wanted or (node.getRoleName() == "label" and wanted in (node.name or "")):
+        return node.name
+    for child in children(node):
+        found = _find_text(child, wanted)
+        if found:
+            return found
+    return None
+
+
+def screen_size():
+    out = xdotool("getdisplaygeometry").split()
+    return int(out[0]), int(out[1])
