@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,13 +16,11 @@ bool HasDesktop()
 {
   // Qt aborts with a wall of plugin text when it finds no display; a platform
   // the user chose (offscreen, vnc, ...) is theirs to judge.
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+  constexpr std::array<const char*, 3> kNames = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+  return std::ranges::any_of(kNames, [](const char* name) {
     const char* value = std::getenv(name);
-    if (value != nullptr && *value != '\0') {
-      return true;
-    }
-  }
-  return false;
+    return value != nullptr && *value != '\0';
+  });
 }
 
 }  // namespace
@@ -28,8 +28,8 @@ bool HasDesktop()
 int main(int argc, char* argv[])
 {
   if (!HasDesktop()) {
-    std::fputs("love-predict: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set)\n",
-               stderr);
+    (void)std::fputs(
+        "love-predict: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set)\n", stderr);
     return EXIT_FAILURE;
   }
   QApplication application(argc, argv);

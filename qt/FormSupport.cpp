@@ -36,7 +36,10 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
 
 bool KeyPressFilter::FilterKeyPress(QObject* watched, QEvent* event)
 {
-  const auto* keyEvent = static_cast<QKeyEvent*>(event);
+  const auto* keyEvent = dynamic_cast<const QKeyEvent*>(event);
+  if (keyEvent == nullptr) {
+    return false;
+  }
   switch (keyEvent->key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -81,7 +84,10 @@ bool KeyPressFilter::FilterKeyPress(QObject* watched, QEvent* event)
 
 bool KeyPressFilter::FilterInputMethod(QObject* watched, QEvent* event)
 {
-  const auto* imEvent = static_cast<QInputMethodEvent*>(event);
+  const auto* imEvent = dynamic_cast<const QInputMethodEvent*>(event);
+  if (imEvent == nullptr) {
+    return false;
+  }
   const std::u32string committed = imEvent->commitString().toStdU32String();
   for (const char32_t original : committed) {
     char32_t key = original;
@@ -119,7 +125,7 @@ void AutoSizeLabel(QLabel* label)
   const QRect designed = label->geometry();
   const QSize needed = label->sizeHint();
   QRect fitted(QPoint(0, 0), needed);
-  if (label->alignment() & Qt::AlignRight) {
+  if (label->alignment().testFlag(Qt::AlignRight)) {
     fitted.moveRight(designed.right());
   } else {
     fitted.moveLeft(designed.left());

@@ -30,7 +30,7 @@ class TForm1 : public QWidget, private Ui::TForm1 {
   void Edit1KeyPress(QObject* Sender, char32_t& Key);
   void Edit2KeyPress(QObject* Sender, char32_t& Key);
 
- public Q_SLOTS:
+ public Q_SLOTS:  // NOLINT(readability-redundant-access-specifiers): moc needs it
   void BitBtn1Click(QObject* Sender = nullptr);
 
  protected:
