@@ -1,0 +1,84 @@
+// The engine against the naive reference on generated names, and the engine's
+// promise not to allocate, checked with the counting operator new.
+#include "AllocationCounter.h"
+#include "LoveNumber.h"
+#include "NaiveLoveNumber.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// Bytes that are easy to get wrong: every vowel in both cases, their
+// neighbours, bytes one bit (0x20 or 0x80) away from a vowel, and the ends of
+// the byte range.
+constexpr std::string_view kTrickyBytes =
+    "aeiouAEIOUyYbBdDzZ@[`{ \x01\x7f"
+    "\xc1\xc5\xc9\xcf\xd5\xe1\xe5\xe9\xef\xf5\x80\xff";
+
+std::string RandomName(std::mt19937& rng, std::size_t length)
+{
+  std::uniform_int_distribution<int> kind(0, 3);
+  std::uniform_int_distribution<std::size_t> tricky(0, kTrickyBytes.size() - 1);
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::string name(length, '\0');
+  for (char& c : name) {
+    c = kind(rng) == 0 ? static_cast<char>(anyByte(rng)) : kTrickyBytes[tricky(rng)];
+  }
+  return name;
+}
+
+TEST(NaiveReference, AgreesWithTheEngineOnGeneratedNames)
+{
+  // Every first-name length up to a few kilobytes, so each edge of the
+  // engine's vector lanes and chunks is crossed whatever their sizes, then
+  // longer names of random lengths.
+  std::mt19937 rng(61222);
+  std::uniform_int_distribution<std::size_t> shortLength(0, 70);
+  std::uniform_int_distribution<std::size_t> longLength(0, 70'000);
+  for (std::size_t i = 0; i < 4500; ++i) {
+    const std::string a = RandomName(rng, i < 4000 ? i : longLength(rng));
+    const std::string b = RandomName(rng, shortLength(rng));
+    ASSERT_EQ(love::VowelWeightSum(a) + love::VowelWeightSum(b), love::bench::NaiveVowelSum(a, b))
+        << "pair " << i << ", lengths " << a.size() << " and " << b.size();
+    ASSERT_EQ(love::CalcLoveNumber(a, b), love::bench::NaiveCalcLoveNumber(a, b)) << "pair " << i;
+    ASSERT_EQ(love::CalcLoveNumber(b, a), love::bench::NaiveCalcLoveNumber(b, a)) << "pair " << i;
+  }
+}
+
+TEST(NaiveReference, FoldAgreesWithDecimalDigits)
+{
+  for (unsigned long long sum = 0; sum <= 200'000; ++sum) {
+    ASSERT_EQ(love::FoldLoveSum(sum), love::bench::NaiveFold(sum)) << sum;
+  }
+  unsigned long long power = 1;
+  for (int digits = 1; digits <= 19; ++digits) {
+    power *= 10;
+    for (const unsigned long long sum : {power - 1, power, power + 1, power + power / 2}) {
+      ASSERT_EQ(love::FoldLoveSum(sum), love::bench::NaiveFold(sum)) << sum;
+    }
+  }
+  ASSERT_EQ(love::FoldLoveSum(~0ULL), love::bench::NaiveFold(~0ULL));
+}
+
+TEST(CalcLoveNumber, DoesNotAllocate)
+{
+  const std::string name(1 << 20, 'e');
+  const std::size_t before = love::bench::AllocationCount();
+  const int number = love::CalcLoveNumber(name, "Malee");
+  const std::size_t engine = love::bench::AllocationCount() - before;
+  const int naive = love::bench::NaiveCalcLoveNumber(name, "Malee");
+  const std::size_t naiveAllocations = love::bench::AllocationCount() - before - engine;
+
+  EXPECT_EQ(engine, 0U);
+  // The naive version copies the names twice: the counter must see that, or
+  // the zero above proves nothing.
+  EXPECT_GE(naiveAllocations, 2U);
+  EXPECT_EQ(number, naive);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "NaiveLoveNumber.h"
+
+#include <string>
+
+namespace love::bench {
+
+unsigned long long NaiveVowelSum(std::string_view yourName, std::string_view loverName)
+{
+  std::string joined(yourName);
+  joined += loverName;
+
+  std::string lower = joined;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+
+  unsigned long long sum = 0;
+  for (const char c : lower) {
+    if (c == 'a') {
+      sum += 1;
+    } else if (c == 'e') {
+      sum += 5;
+    } else if (c == 'i') {
+      sum += 1;
+    } else if (c == 'o') {
+      sum += 2;
+    } else if (c == 'u') {
+      sum += 2;
+    }
+  }
+  return sum;
+}
+
+int NaiveFold(unsigned long long sum)
+{
+  while (sum >= 10) {
+    const std::string digits = std::to_string(sum);
+    sum = static_cast<unsigned long long>(digits[0] - '0') +
+          static_cast<unsigned long long>(digits[1] - '0');
+  }
+  return static_cast<int>(sum);
+}
+
+int NaiveCalcLoveNumber(std::string_view yourName, std::string_view loverName)
+{
+  return NaiveFold(NaiveVowelSum(yourName, loverName));
+}
+
+}  // namespace love::bench
