@@ -1,0 +1,83 @@
+#pragma once
+
+// The main window on the Win32 API. The controls, their captions and places
+// come from the window description IDD_FORM1 in Unit1.rc; this class reacts to
+// their events and leaves the computing to the core.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "WindowDescription.h"
+
+class TForm1 {
+public:
+  // Creates the window and its controls from the description (hidden), then
+  // runs FormCreate. Form1 points at it from then on.
+  explicit TForm1(HINSTANCE instance);
+  ~TForm1();
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  [[nodiscard]] HWND Handle() const noexcept { return handle_; }
+
+  // Shows the window centred on its monitor's work area.
+  void Show(int showCommand);
+
+  // Components, in the order they are declared.
+  HWND Memo1 = nullptr;
+  HWND Edit1 = nullptr;
+  HWND Edit2 = nullptr;
+  HWND Label1 = nullptr;
+  HWND Label2 = nullptr;
+  HWND Label3 = nullptr;
+  HWND BitBtn2 = nullptr;
+  HWND BitBtn1 = nullptr;
+
+  // Handlers. A key-press handler gets each typed character before the field
+  // does; setting it to 0 discards it.
+  void FormCreate(HWND sender);
+  void FormActivate(HWND sender);
+  void BitBtn1Click(HWND sender);
+  void Edit1KeyPress(HWND sender, char32_t& key);
+  void Edit2KeyPress(HWND sender, char32_t& key);
+
+private:
+  using KeyPressHandler = void (TForm1::*)(HWND, char32_t&);
+
+  // The typed-character plumbing of one name field.
+  struct NameField {
+    TForm1* form = nullptr;
+    KeyPressHandler onKeyPress = nullptr;
+    wchar_t pendingHighSurrogate = 0;
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data);
+  static LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR, DWORD_PTR data);
+  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR, DWORD_PTR data);
+
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT TypeIntoNameField(NameField& field, HWND hwnd, UINT message, WPARAM wParam,
+                            LPARAM lParam);
+  void CreateComponents();
+  void ApplyDpi(UINT dpi);
+  void ShowNameError();
+
+  HINSTANCE instance_;
+  love::win32::WindowDescription description_;
+  HWND handle_ = nullptr;
+  HFONT font_ = nullptr;
+  HIMAGELIST glyphs_[2] = {};
+  NameField nameFields_[2];
+  HWND lastFocus_ = nullptr;
+  bool activated_ = false;
+  std::wstring errorText_;
+  std::wstring errorTitle_;
+};
+
+extern TForm1* Form1;

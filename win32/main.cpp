@@ -1,0 +1,33 @@
+// The program's main block: create the main window, run the event loop until
+// the window closes.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "Unit1.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
+                    int showCommand)
+{
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  TForm1 form(instance);
+  if (form.Handle() == nullptr) {
+    return 1;  // the window description did not load: a broken build
+  }
+  form.Show(showCommand);
+
+  MSG message{};
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    // The dialog keyboard handling gives Tab, Shift+Tab and Space on buttons
+    // their usual meaning in a window that is not a dialog box.
+    if (form.Handle() == nullptr || !IsDialogMessageW(form.Handle(), &message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  return static_cast<int>(message.wParam);
+}

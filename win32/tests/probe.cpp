@@ -1,0 +1,330 @@
+// Reads the running love-predict window from another process and prints what
+// it finds as one JSON object, so that the end-to-end test checks the real
+// state of the controls (texts, places, focus, the error box) rather than
+// pixels.
+//
+//   love-predict-probe state        the window, its controls, focus, error box
+//   love-predict-probe text N       the core's paragraph for love number N
+//   love-predict-probe resize W H   gives the window a new outer size
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "PredictionTexts.h"
+#include "resource.h"
+
+namespace {
+
+struct Named {
+  int id;
+  const char* name;
+};
+constexpr Named kControls[] = {
+    {IDC_MEMO1, "Memo1"},   {IDC_EDIT1, "Edit1"},   {IDC_EDIT2, "Edit2"},
+    {IDC_LABEL1, "Label1"}, {IDC_LABEL2, "Label2"}, {IDC_LABEL3, "Label3"},
+    {IDC_BITBTN2, "BitBtn2"}, {IDC_BITBTN1, "BitBtn1"},
+};
+
+// Joins pieces; plain `+` chains on strings trip a false -Wrestrict in GCC 12.
+std::string Cat(std::initializer_list<std::string_view> parts)
+{
+  std::string out;
+  for (const std::string_view part : parts) {
+    out.append(part);
+  }
+  return out;
+}
+
+std::string Utf8(std::wstring_view text)
+{
+  if (text.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(text.size());
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::string Quote(std::string_view utf8)
+{
+  std::string out(1, '"');
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+std::string Quote(std::wstring_view text) { return Quote(std::string_view(Utf8(text))); }
+
+std::string Number(long long value) { return std::to_string(value); }
+
+std::string Bool(bool value) { return value ? "true" : "false"; }
+
+std::string Rect(const RECT& r)
+{
+  return Cat({"[", Number(r.left), ",", Number(r.top), ",", Number(r.right), ",",
+              Number(r.bottom), "]"});
+}
+
+// Text of a window in another process (WM_GETTEXT is marshalled).
+std::wstring TextOf(HWND window)
+{
+  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied = SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+                                   reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::wstring ClassOf(HWND window)
+{
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+const char* NameOf(HWND main, HWND control)
+{
+  if (control == nullptr) {
+    return nullptr;
+  }
+  for (const Named& named : kControls) {
+    if (GetDlgItem(main, named.id) == control) {
+      return named.name;
+    }
+  }
+  return control == main ? "Form1" : "other";
+}
+
+UINT DpiOf(HWND window)
+{
+  using Fn = UINT(WINAPI*)(HWND);
+  const auto fn = reinterpret_cast<Fn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+  return fn != nullptr ? fn(window) : 0;
+}
+
+void BecomeDpiAware()
+{
+  // Read the window's coordinates unscaled, whatever the DPI.
+  using Fn = BOOL(WINAPI*)(HANDLE);
+  const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
+  if (fn == nullptr || !fn(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) {
+    SetProcessDPIAware();
+  }
+}
+
+struct Search {
+  DWORD thread;
+  std::vector<HWND> found;
+};
+
+// The error box: a dialog of the program's UI thread.
+std::string ErrorBox(DWORD thread)
+{
+  Search search{thread, {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (GetWindowThreadProcessId(window, nullptr) == s.thread && IsWindowVisible(window) &&
+            ClassOf(window) == L"#32770") {
+          s.found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.found.empty()) {
+    return "null";
+  }
+  HWND box = search.found.front();
+  std::vector<HWND> children;
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM data) -> BOOL {
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&children));
+  std::string texts;
+  std::string buttons;
+  std::string icon = "null";
+  for (HWND child : children) {
+    const std::wstring cls = ClassOf(child);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(child, GWL_STYLE));
+    if (lstrcmpiW(cls.c_str(), L"Static") == 0 && (style & SS_TYPEMASK) == SS_ICON) {
+      RECT r{};
+      GetWindowRect(child, &r);
+      icon = Rect(r);
+    } else if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
+      const std::wstring text = TextOf(child);
+      if (!text.empty()) {
+        texts += texts.empty() ? "" : ",";
+        texts += Quote(text);
+      }
+    } else if (lstrcmpiW(cls.c_str(), L"Button") == 0 && IsWindowVisible(child)) {
+      buttons += buttons.empty() ? "" : ",";
+      buttons += Quote(TextOf(child));
+    }
+  }
+  RECT r{};
+  GetWindowRect(box, &r);
+  return Cat({"{\"title\":", Quote(TextOf(box)), ",\"texts\":[", texts, "],\"buttons\":[",
+              buttons, "],\"rect\":", Rect(r), ",\"iconRect\":", icon, "}"});
+}
+
+std::string State()
+{
+  HWND main = FindWindowW(L"TForm1", nullptr);
+  if (main == nullptr) {
+    return "{\"window\":null}";
+  }
+  DWORD pid = 0;
+  const DWORD thread = GetWindowThreadProcessId(main, &pid);
+
+  RECT outer{};
+  GetWindowRect(main, &outer);
+  RECT client{};
+  GetClientRect(main, &client);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(main, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  // Where the caption's close box is: the last button of the caption, inside
+  // the sizing frame.
+  const int frameX = GetSystemMetrics(SM_CXFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+  const int frameY = GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CXPADDEDBORDER);
+  const RECT closeRect{outer.right - frameX - GetSystemMetrics(SM_CXSIZE), outer.top + frameY,
+                       outer.right - frameX, outer.top + frameY + GetSystemMetrics(SM_CYSIZE)};
+  const std::string closeBox = Rect(closeRect);
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(main, GWL_STYLE));
+
+  std::string out = Cat({"{\"pid\":", Number(pid)});
+  out += Cat({",\"window\":{\"title\":", Quote(TextOf(main))});
+  out += Cat({",\"visible\":", Bool(IsWindowVisible(main) != FALSE)});
+  out += Cat({",\"enabled\":", Bool(IsWindowEnabled(main) != FALSE)});
+  out += Cat({",\"rect\":", Rect(outer)});
+  out += Cat({",\"client\":[", Number(client.right), ",", Number(client.bottom), "]"});
+  out += Cat({",\"dpi\":", Number(DpiOf(main))});
+  out += Cat({",\"workArea\":", Rect(monitor.rcWork)});
+  out += Cat({",\"style\":", Number(style)});
+  out += Cat({",\"closeBox\":", closeBox, "}"});
+
+  out += ",\"controls\":{";
+  bool first = true;
+  for (const Named& named : kControls) {
+    HWND control = GetDlgItem(main, named.id);
+    if (control == nullptr) {
+      continue;
+    }
+    RECT screen{};
+    GetWindowRect(control, &screen);
+    RECT local = screen;
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&local), 2);
+    const std::wstring cls = ClassOf(control);
+    const auto controlStyle = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
+    const auto controlExStyle = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_EXSTYLE));
+    out += Cat({first ? "" : ",", Quote(std::string_view(named.name)), ":{"});
+    first = false;
+    out += Cat({"\"class\":", Quote(cls)});
+    out += Cat({",\"text\":", Quote(TextOf(control))});
+    out += Cat({",\"rect\":[", Number(local.left), ",", Number(local.top), ",",
+                Number(local.right - local.left), ",", Number(local.bottom - local.top), "]"});
+    out += Cat({",\"screen\":", Rect(screen)});
+    out += Cat({",\"style\":", Number(controlStyle), ",\"exStyle\":", Number(controlExStyle)});
+    if (lstrcmpiW(cls.c_str(), L"Edit") == 0) {
+      DWORD selStart = 0;
+      DWORD selEnd = 0;
+      SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
+                   reinterpret_cast<LPARAM>(&selEnd));
+      const auto limit = static_cast<long long>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
+      out += Cat({",\"sel\":[", Number(selStart), ",", Number(selEnd), "],\"limit\":",
+                  Number(limit)});
+    }
+    out += "}";
+  }
+  out += "}";
+
+  // Tab stops in the order the dialog keyboard handling visits them.
+  out += ",\"tabOrder\":[";
+  first = true;
+  for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if ((GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) != 0) {
+      out += Cat({first ? "" : ",", Quote(std::string_view(NameOf(main, child)))});
+      first = false;
+    }
+  }
+  out += "]";
+
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  std::string focus = "null";
+  std::string active = "null";
+  if (GetGUIThreadInfo(thread, &gui)) {
+    if (gui.hwndFocus != nullptr) {
+      focus = IsChild(main, gui.hwndFocus) || gui.hwndFocus == main
+                  ? Quote(std::string_view(NameOf(main, gui.hwndFocus)))
+                  : Quote(ClassOf(gui.hwndFocus));
+    }
+    if (gui.hwndActive != nullptr) {
+      active = gui.hwndActive == main ? "\"Form1\"" : Quote(TextOf(gui.hwndActive));
+    }
+  }
+  out += Cat({",\"focus\":", focus, ",\"active\":", active});
+  out += Cat({",\"errorBox\":", ErrorBox(thread), "}"});
+  return out;
+}
+
+void Print(const std::string& text)
+{
+  const std::string line = Cat({text, "\n"});
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
+            &written, nullptr);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+  BecomeDpiAware();
+  const std::wstring_view command = argc > 1 ? argv[1] : L"";
+  if (command == L"state" && argc == 2) {
+    Print(State());
+    return 0;
+  }
+  if (command == L"text" && argc == 3) {
+    Print(Quote(love::PredictionText(static_cast<int>(std::wcstol(argv[2], nullptr, 10)))));
+    return 0;
+  }
+  if (command == L"resize" && argc == 4) {
+    HWND main = FindWindowW(L"TForm1", nullptr);
+    const int width = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+    const int height = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    const bool ok = main != nullptr && SetWindowPos(main, nullptr, 0, 0, width, height,
+                                                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return ok ? 0 : 1;
+  }
+  Print("{\"error\":\"usage: love-predict-probe state | text N | resize W H\"}");
+  return 2;
+}
