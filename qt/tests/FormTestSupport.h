@@ -36,8 +36,8 @@ class RecordingForm {
   }
 
   TForm1* operator->() const { return form_.get(); }
-  TForm1* get() const { return form_.get(); }
-  std::vector<ShownBox>& boxes() { return boxes_; }
+  [[nodiscard]] TForm1* get() const { return form_.get(); }
+  [[nodiscard]] std::vector<ShownBox>& boxes() { return boxes_; }
 
  private:
   std::unique_ptr<TForm1> form_;

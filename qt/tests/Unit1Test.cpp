@@ -23,7 +23,7 @@ QString Paragraph(int loveNumber)
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-const QString kRefusedText = QStringLiteral("กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น");
+QString RefusedText() { return QStringLiteral("กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"); }
 
 }  // namespace
 
@@ -310,7 +310,7 @@ class Unit1Test : public QObject {
       const ShownBox& box = form_->boxes().front();
       QCOMPARE(box.request.icon, QMessageBox::Critical);
       QCOMPARE(box.request.title, QStringLiteral("Error"));
-      QCOMPARE(box.request.text, kRefusedText);
+      QCOMPARE(box.request.text, RefusedText());
       QCOMPARE(box.parent, f);
       QCOMPARE(box.focusWhenShown, edit);
       QCOMPARE(edit->text(), before);
@@ -475,10 +475,10 @@ class Unit1Test : public QObject {
       }
       box->buttons().front()->click();
     });
-    ShowModalErrorBox(&parent, {QMessageBox::Critical, QStringLiteral("Error"), kRefusedText});
+    ShowModalErrorBox(&parent, {QMessageBox::Critical, QStringLiteral("Error"), RefusedText()});
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Error"));
-    QCOMPARE(text, kRefusedText);
+    QCOMPARE(text, RefusedText());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
