@@ -1,5 +1,7 @@
 #include "FormSupport.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
@@ -11,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QWidget>
 
 #include <string>
@@ -158,6 +161,36 @@ void ApplyGlyph(QPushButton* button)
   }
   button->setIcon(icon);
   button->setIconSize(QSize(side, side));
+}
+
+namespace {
+
+QSet<QString>& ApplicationWindowClasses()
+{
+  static QSet<QString> names;
+  return names;
+}
+
+// Qt asks once per class in the widget's ancestry, most derived first.
+QAccessibleInterface* ApplicationWindowInterface(const QString& className, QObject* object)
+{
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || !widget->isWindow() || !ApplicationWindowClasses().contains(className)) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+}  // namespace
+
+void PresentAsApplicationWindow(QWidget* form)
+{
+  static const bool installed = [] {
+    QAccessible::installFactory(ApplicationWindowInterface);
+    return true;
+  }();
+  (void)installed;
+  ApplicationWindowClasses().insert(QString::fromLatin1(form->metaObject()->className()));
 }
 
 ScreenCentring::ScreenCentring(QWidget* window) : QObject(window), window_(window)

@@ -56,6 +56,13 @@ void AutoSizeLabel(QLabel* label);
 // pixel colour is drawn transparent.
 void ApplyGlyph(QPushButton* button);
 
+// Makes assistive technology see a form as an application window (a frame,
+// as it sees a main window) instead of a plain pane, so that a screen reader
+// treats it as the window the user is in and can read out its title. Call it
+// before the form sets itself up: the role is chosen once per widget, when
+// something first asks for it.
+void PresentAsApplicationWindow(QWidget* form);
+
 // Centres a top-level window on its screen, frame included, when it is first
 // shown, and again if a window manager adds or changes the frame before the
 // window is first activated.

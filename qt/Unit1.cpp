@@ -23,6 +23,7 @@ std::string_view View(const QByteArray& bytes)
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+  PresentAsApplicationWindow(this);
   setupUi(this);
 
   // The designed font is 8 points at 96 dpi, an 11-pixel em; a .ui file can

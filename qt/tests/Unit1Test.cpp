@@ -3,6 +3,7 @@
 #include "NameFilter.h"
 #include "PredictionTexts.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -108,6 +109,40 @@ class Unit1Test : public QObject {
         }
       }
       QVERIFY(opaque);
+    }
+  }
+
+  // What a screen reader is told: an application window named by its title,
+  // fields named by their captions, buttons by their own, and nothing unnamed.
+  void assistiveTechnologyGetsRolesAndNames()
+  {
+    TForm1* f = form_->get();
+    struct Expected {
+      QWidget* widget;
+      QAccessible::Role role;
+      QString name;
+    };
+    const std::vector<Expected> expected = {
+        {f, QAccessible::Window, QStringLiteral("โปรแกรมทำนายความรักจากชื่อ")},
+        {f->Edit1, QAccessible::EditableText, QStringLiteral("ชื่อคุณ")},
+        {f->Edit2, QAccessible::EditableText, QStringLiteral("ชื่อคนรัก")},
+        {f->Memo1, QAccessible::EditableText, QStringLiteral("คำทำนาย")},
+        {f->BitBtn1, QAccessible::Button, QStringLiteral("ทำนาย")},
+        {f->BitBtn2, QAccessible::Button, QStringLiteral("ปิด")},
+        {f->Label1, QAccessible::StaticText, QStringLiteral("ชื่อคุณ")},
+        {f->Label2, QAccessible::StaticText, QStringLiteral("ชื่อคนรัก")},
+        {f->Label3, QAccessible::StaticText, QStringLiteral("คำทำนาย")},
+    };
+    for (const Expected& e : expected) {
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(e.widget);
+      QVERIFY2(iface != nullptr, qPrintable(e.widget->objectName()));
+      QCOMPARE(iface->role(), e.role);
+      QCOMPARE(iface->text(QAccessible::Name), e.name);
+    }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f);
+    for (int i = 0; i < window->childCount(); ++i) {
+      QVERIFY2(!window->child(i)->text(QAccessible::Name).isEmpty(),
+               qPrintable(window->child(i)->object()->objectName()));
     }
   }
 
