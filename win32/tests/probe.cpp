@@ -5,6 +5,7 @@
 //
 //   love-predict-probe state        the window, its controls, focus, error box
 //   love-predict-probe text N       the core's paragraph for love number N
+//   love-predict-probe clipboard    the clipboard's text
 //   love-predict-probe resize W H   gives the window a new outer size
 
 #include <windows.h>
@@ -317,14 +318,30 @@ int wmain(int argc, wchar_t** argv)
     Print(Quote(love::PredictionText(static_cast<int>(std::wcstol(argv[2], nullptr, 10)))));
     return 0;
   }
+  if (command == L"clipboard" && argc == 2) {
+    // What a paste would insert, to show that a refused Ctrl+V had text to paste.
+    std::wstring text;
+    if (OpenClipboard(nullptr)) {
+      if (HANDLE data = GetClipboardData(CF_UNICODETEXT); data != nullptr) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data)); chars != nullptr) {
+          text = chars;
+          GlobalUnlock(data);
+        }
+      }
+      CloseClipboard();
+    }
+    Print(Quote(text));
+    return 0;
+  }
   if (command == L"resize" && argc == 4) {
     HWND main = FindWindowW(L"TForm1", nullptr);
     const int width = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
     const int height = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
     const bool ok = main != nullptr && SetWindowPos(main, nullptr, 0, 0, width, height,
                                                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Print(Bool(ok));
     return ok ? 0 : 1;
   }
-  Print("{\"error\":\"usage: love-predict-probe state | text N | resize W H\"}");
+  Print("{\"error\":\"usage: love-predict-probe state | text N | clipboard | resize W H\"}");
   return 2;
 }

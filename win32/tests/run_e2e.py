@@ -1,0 +1,634 @@
+#!/usr/bin/python3
+"""End-to-end test of love-predict.exe under Wine on Xvfb.
+
+Keys and clicks are real X events (xdotool); what the window then shows is read
+back from outside by love-predict-probe.exe, which asks the window system for
+the controls' texts, places, the focus and any error box. Screenshots are only
+used for what has no other record: that the glyphs and the error icon show.
+
+    run_e2e.py --exe love-predict.exe --probe love-predict-probe.exe [--artifacts DIR]
+
+Prints one line per case and a closing "windows-e2e: N passed, N failed" line;
+exits non-zero if any case failed.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+SCREEN = (1024, 768)
+
+CAPTION = "โปรแกรมทำนายความรักจากชื่อ"
+ERROR_TEXT = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
+CLIPBOARD_TEXT = "Xyz"
+
+# Client positions and sizes at 96 dpi, and the window's outer size.
+OUTER_SIZE = (338, 324)
+LAYOUT = {
+    "Label1": (60, 27, 29, 14),
+    "Label2": (48, 51, 41, 14),
+    "Label3": (40, 83, 44, 14),
+    "Memo1": (40, 104, 273, 177),
+    "Edit1": (96, 24, 121, 22),
+    "Edit2": (96, 48, 121, 22),
+    "BitBtn2": (240, 48, 75, 25),
+    "BitBtn1": (240, 24, 75, 25),
+}
+CAPTIONS = {"Label1": "ชื่อคุณ", "Label2": "ชื่อคนรัก", "Label3": "คำทำนาย", "BitBtn2": "ปิด", "BitBtn1": "ทำนาย"}
+TAB_ORDER = ["Memo1", "Edit1", "Edit2", "BitBtn2", "BitBtn1"]
+
+# Colours of the artwork in resources/*.xpm.
+OLIVE = (0x80, 0x80, 0x00)  # the glyphs' transparent background
+PREDICT_GLYPH = {(0x00, 0xFF, 0x00), (0x00, 0x80, 0x00)}
+CLOSE_GLYPH = {(0xFF, 0xFF, 0x00), (0x00, 0x80, 0x80)}
+ICON = {(0xFF, 0x00, 0x00), (0x80, 0x00, 0x00)}
+
+WS_THICKFRAME = 0x00040000
+WS_MAXIMIZEBOX = 0x00010000
+WS_VSCROLL = 0x00200000
+WS_HSCROLL = 0x00100000
+ES_MULTILINE = 0x0004
+ES_READONLY = 0x0800
+ES_AUTOHSCROLL = 0x0080
+NO_LIMIT = 0x7FFFFFFE  # EM_SETLIMITTEXT 0 on a single-line edit
+
+
+class Failure(Exception):
+    pass
+
+
+def scale(value, dpi):
+    # MulDiv rounding, as the program scales.
+    return (value * dpi + 48) // 96
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+class Desktop:
+    """Xvfb, a fresh Wine prefix and the commands that act on them."""
+
+    def __init__(self, workdir, artifacts):
+        self.workdir = workdir
+        self.artifacts = artifacts
+        self.prefix = os.path.join(workdir, "prefix")
+        self.xvfb = None
+        self.env = None
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            display = f.readline().strip()
+        check(display, "Xvfb did not start")
+        self.env = dict(os.environ)
+        self.env.update({
+            "DISPLAY": f":{display}",
+            "WINEPREFIX": self.prefix,
+            "WINEARCH": "win64",
+            "WINEDEBUG": "-all",
+            # No Mono or Gecko installer prompts, no desktop menu entries.
+            "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+            # Keys go straight to the program, even in a Thai locale.
+            "XMODIFIERS": "@im=none",
+        })
+        self.boot_wine()
+
+    def boot_wine(self):
+        # A cold Wine start can hang now and then: bound it, and try once more.
+        for attempt in (1, 2):
+            try:
+                self.run([WINE, "wineboot", "--init"], timeout=120)
+                self.run([WINESERVER, "-w"], timeout=60)
+                break
+            except (subprocess.TimeoutExpired, subprocess.CalledProcessError):
+                self.kill_wine()
+                shutil.rmtree(self.prefix, ignore_errors=True)
+                if attempt == 2:
+                    raise
+        reg = os.path.join(self.workdir, "settings.reg")
+        with open(reg, "w", encoding="ascii") as f:
+            f.write("REGEDIT4\n\n"
+                    # Wine's UI font has no Thai; Loma is a Thai font of the same cut.
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"
+                    "\"Tahoma\"=\"Loma\"\n\n"
+                    # Wine draws the frame and caption itself: no window manager needed.
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"
+                    "\"Managed\"=\"N\"\n")
+        self.run([WINE, "regedit", "/S", reg], timeout=60)
+        # The caption buttons are drawn with Marlett, which Debian installs out
+        # of Wine's reach.
+        marlett = "/usr/share/wine/fonts/marlett.ttf"
+        fonts = os.path.join(self.prefix, "drive_c", "windows", "Fonts")
+        if os.path.exists(marlett) and os.path.isdir(fonts):
+            shutil.copy(marlett, fonts)
+        self.run([WINESERVER, "-w"], timeout=60)
+
+    def set_dpi(self, dpi):
+        self.run([WINE, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
+                  "REG_DWORD", "/d", str(dpi), "/f"], timeout=60)
+        self.run([WINESERVER, "-w"], timeout=60)
+
+    def run(self, argv, timeout, input_text=None):
+        return subprocess.run(argv, env=self.env, timeout=timeout, check=True, text=True,
+                              input=input_text, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+    def xdotool(self, *args):
+        self.run(["xdotool", *args], timeout=30)
+
+    def keys(self, *names):
+        self.xdotool("key", "--delay", "80", *names)
+
+    def type(self, text):
+        self.xdotool("type", "--delay", "80", text)
+
+    def click(self, x, y):
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", "1")
+
+    def set_clipboard(self, text):
+        # xclip stays behind to serve the selection until the X server goes.
+        subprocess.Popen(["xclip", "-selection", "clipboard", "-loops", "0"], env=self.env,
+                         stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL).communicate(text.encode(), timeout=10)
+
+    def screenshot(self, name):
+        path = os.path.join(self.artifacts, name)
+        self.run(["import", "-window", "root", path], timeout=30)
+        return path
+
+    def pixels(self, path, rect):
+        """The set of colours inside rect (left, top, right, bottom) of a screenshot."""
+        left, top, right, bottom = rect
+        width, height = right - left, bottom - top
+        raw = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{left}+{top}",
+                              "+repage", "-depth", "8", "rgb:-"],
+                             check=True, stdout=subprocess.PIPE, timeout=30).stdout
+        return {tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)}
+
+    def kill_wine(self):
+        try:
+            subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except subprocess.TimeoutExpired:
+            pass
+
+    def stop(self):
+        if self.env is not None:
+            self.kill_wine()
+        if self.xvfb is not None:
+            self.xvfb.terminate()
+            try:
+                self.xvfb.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.xvfb.kill()
+
+
+class Program:
+    """One run of love-predict.exe, read through the probe."""
+
+    def __init__(self, desktop, exe, probe):
+        self.desktop = desktop
+        self.exe = exe
+        self.probe_exe = probe
+        self.process = None
+        self.last = None
+
+    def probe(self, *args):
+        out = self.desktop.run([WINE, self.probe_exe, *args], timeout=30).stdout
+        return json.loads(out)
+
+    def state(self):
+        self.last = self.probe("state")
+        return self.last
+
+    def start(self):
+        for attempt in (1, 2):
+            self.process = subprocess.Popen([WINE, self.exe], env=self.desktop.env,
+                                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                return self.wait_for(lambda s: s["window"] and s["window"]["visible"]
+                                     and s["focus"] == "Edit1", "the window, focus in Edit1",
+                                     timeout=60)
+            except Failure:
+                if attempt == 2:
+                    raise
+                self.process.kill()
+                self.desktop.kill_wine()
+
+    def wait_for(self, predicate, what, timeout=15):
+        deadline = time.monotonic() + timeout
+        while True:
+            state = self.state()
+            try:
+                if predicate(state):
+                    return state
+            except (KeyError, TypeError):
+                pass
+            if time.monotonic() > deadline:
+                raise Failure(f"timed out waiting for {what}; last seen: {summary(state)}")
+            time.sleep(0.1)
+
+    def wait_focus(self, name):
+        return self.wait_for(lambda s: s["focus"] == name, f"focus on {name}")
+
+    def wait_exit(self, timeout=20):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"the program did not end within {timeout} s") from None
+
+    def stop(self):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+    def centre(self, name):
+        left, top, right, bottom = self.last["controls"][name]["screen"]
+        return (left + right) // 2, (top + bottom) // 2
+
+
+def summary(state):
+    if not state or not state.get("window"):
+        return "no window"
+    c = state["controls"]
+    box = state["errorBox"]
+    return (f"focus={state['focus']} Edit1={c['Edit1']['text']!r} Edit2={c['Edit2']['text']!r} "
+            f"Memo1={c['Memo1']['text'][:24]!r} errorBox={box and box['title']!r}")
+
+
+def texts(state):
+    c = state["controls"]
+    return c["Edit1"]["text"], c["Edit2"]["text"], c["Memo1"]["text"]
+
+
+# ---------------------------------------------------------------------------
+# The cases. Each runs on from where the one before left the window.
+
+def case_start_layout(p, env):
+    s = p.last
+    w = s["window"]
+    dpi = w["dpi"]
+    check(dpi == env["dpi"], f"window DPI {dpi}, expected {env['dpi']}")
+    check(w["title"] == CAPTION, f"caption {w['title']!r}")
+    left, top, right, bottom = w["rect"]
+    size = (right - left, bottom - top)
+    check(size == (scale(OUTER_SIZE[0], dpi), scale(OUTER_SIZE[1], dpi)), f"outer size {size}")
+    wl, wt, wr, wb = w["workArea"]
+    check(abs((left + right) - (wl + wr)) <= 1 and abs((top + bottom) - (wt + wb)) <= 1,
+          f"window {w['rect']} not centred on the work area {w['workArea']}")
+    check(w["style"] & WS_THICKFRAME and w["style"] & WS_MAXIMIZEBOX, "window is not resizable")
+    for name, (x, y, cx, cy) in LAYOUT.items():
+        expected = [scale(x, dpi), scale(y, dpi), scale(cx, dpi), scale(cy, dpi)]
+        check(s["controls"][name]["rect"] == expected,
+              f"{name} at {s['controls'][name]['rect']}, expected {expected}")
+    for name, caption in CAPTIONS.items():
+        check(s["controls"][name]["text"] == caption, f"{name} says {s['controls'][name]['text']!r}")
+    check(texts(s) == ("", "", ""), f"boxes not emptied at creation: {texts(s)}")
+    check(s["tabOrder"] == TAB_ORDER, f"tab stops {s['tabOrder']}")
+    memo = s["controls"]["Memo1"]["style"]
+    check(memo & ES_MULTILINE and memo & ES_READONLY and memo & WS_VSCROLL
+          and not memo & (WS_HSCROLL | ES_AUTOHSCROLL), f"Memo1 style {memo:#x}: not read-only, "
+          "wrapping, with a vertical scroll bar only")
+    for name in ("Edit1", "Edit2"):
+        check(s["controls"][name]["limit"] == NO_LIMIT, f"{name} has a length limit")
+    check(s["focus"] == "Edit1", f"focus on {s['focus']} at start")
+
+
+def case_artwork(p, env):
+    shot = env["desktop"].screenshot(f"start-{env['dpi']}dpi.png")
+    for name, colours in (("BitBtn1", PREDICT_GLYPH), ("BitBtn2", CLOSE_GLYPH)):
+        seen = env["desktop"].pixels(shot, p.last["controls"][name]["screen"])
+        check(colours <= seen, f"{name} does not show its glyph")
+        check(OLIVE not in seen, f"{name}'s glyph background is not transparent")
+    left, top, right, _ = p.last["window"]["rect"]
+    caption = (left, top, left + (right - left) // 3, top + scale(26, env["dpi"]))
+    check(ICON & env["desktop"].pixels(shot, caption), "no application icon in the caption")
+
+
+def case_empty_names(p, env):
+    d = env["desktop"]
+    d.keys("Return")
+    p.wait_focus("Edit2")
+    d.keys("Return")
+    p.wait_focus("BitBtn1")
+    d.keys("Return")  # Predict with both names empty
+    d.keys("Tab")  # processed after the Return, so its effect is seen by then
+    s = p.wait_focus("Memo1")
+    check(texts(s) == ("", "", ""), f"Predict with empty names changed {texts(s)}")
+    check(s["errorBox"] is None, "a message came up")
+
+
+def case_tab_order(p, env):
+    d = env["desktop"]
+    for name in TAB_ORDER[1:] + TAB_ORDER[:1]:
+        d.keys("Tab")
+        p.wait_focus(name)
+    d.keys("shift+Tab")
+    p.wait_focus("BitBtn1")
+    d.keys("shift+Tab")
+    p.wait_focus("BitBtn2")
+    # Escape on a button and in the read-only box neither closes the window
+    # nor brings up a message.
+    d.keys("Escape", "Tab")
+    p.wait_focus("BitBtn1")
+    d.keys("Tab", "Escape", "Tab")
+    s = p.wait_focus("Edit1")
+    check(p.process.poll() is None and s["errorBox"] is None, "Escape closed or complained")
+
+
+def case_keyboard_walk(p, env):
+    d = env["desktop"]
+    d.type("Somchai")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Edit1 = Somchai")
+    d.keys("Return")
+    p.wait_focus("Edit2")
+    d.type("Malee")
+    d.keys("Return")
+    s = p.wait_focus("BitBtn1")
+    check(s["controls"]["Edit2"]["text"] == "Malee", f"Edit2 = {s['controls']['Edit2']['text']!r}")
+    check(s["controls"]["Memo1"]["text"] == "", "prediction shown before Predict")
+    d.keys("Return")
+    s = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6],
+                   "the paragraph for 6")
+    s = p.wait_focus("Edit1")
+    check(s["controls"]["Edit1"]["sel"] == [0, 7], f"Edit1 selection {s['controls']['Edit1']['sel']}")
+
+
+def case_typing_clears(p, env):
+    # Keystrokes in the second name leave the prediction; in the first they
+    # clear it.
+    d = env["desktop"]
+    d.keys("Tab")
+    s = p.wait_focus("Edit2")
+    check(s["controls"]["Edit2"]["sel"] == [0, 5], "Tab did not select the second name")
+    d.keys("End", "BackSpace")
+    d.type("e")
+    d.keys("shift+Tab")
+    s = p.wait_focus("Edit1")
+    check(texts(s) == ("Somchai", "Malee", env["paragraph"][6]),
+          f"typing in Edit2 touched the prediction: {summary(s)}")
+    d.keys("End", "BackSpace")
+    s = p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somcha", "Backspace in Edit1")
+    check(s["controls"]["Memo1"]["text"] == "", "a keystroke in Edit1 left the prediction")
+    d.type("i")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Edit1 = Somchai")
+
+
+def case_empty_second_name(p, env):
+    d = env["desktop"]
+    d.keys("Return", "Return", "Return")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6] and
+               s["focus"] == "Edit1", "the paragraph for 6 again")
+    d.keys("Tab", "BackSpace")
+    p.wait_for(lambda s: s["controls"]["Edit2"]["text"] == "", "Edit2 emptied")
+    d.keys("Tab", "Tab")
+    p.wait_focus("BitBtn1")
+    d.keys("space")  # Predict, by the button's own key
+    d.keys("Tab")
+    s = p.wait_focus("Memo1")
+    check(texts(s) == ("Somchai", "", env["paragraph"][6]),
+          f"Predict with an empty second name changed something: {summary(s)}")
+
+
+def case_empty_first_name(p, env):
+    d = env["desktop"]
+    d.keys("Tab", "Tab")
+    p.wait_focus("Edit2")
+    d.type("Malee")
+    p.wait_for(lambda s: s["controls"]["Edit2"]["text"] == "Malee", "Edit2 = Malee")
+    d.click(*p.centre("BitBtn1"))
+    p.wait_for(lambda s: s["focus"] == "Edit1" and s["controls"]["Edit1"]["sel"] == [0, 7] and
+               s["controls"]["Memo1"]["text"] == env["paragraph"][6], "a mouse click on Predict")
+    # Delete is a key, not a character: it empties the field without a
+    # key press, so the prediction stays.
+    d.keys("Delete")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "", "Edit1 emptied")
+    d.click(*p.centre("BitBtn1"))
+    p.wait_focus("BitBtn1")
+    d.keys("Tab")
+    s = p.wait_focus("Memo1")
+    check(texts(s) == ("", "Malee", env["paragraph"][6]),
+          f"Predict with an empty first name changed something: {summary(s)}")
+    d.keys("Tab")
+    p.wait_focus("Edit1")
+    d.type("Somchai")
+    d.keys("Return", "Return", "Return")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6] and
+               s["focus"] == "Edit1", "the paragraph for 6 once more")
+
+
+def refused(field, keys, typed=None, needs_clipboard=False):
+    """A refused character: the error box, then the field as it was."""
+
+    def case(p, env):
+        d = env["desktop"]
+        if needs_clipboard:
+            check(p.probe("clipboard") == CLIPBOARD_TEXT, "the clipboard has nothing to paste")
+        if p.last["focus"] != field:
+            d.keys("Tab" if field == "Edit2" else "shift+Tab")
+            p.wait_focus(field)
+        before = texts(p.last)
+        if typed is not None:
+            d.type(typed)
+        else:
+            d.keys(keys)
+        s = p.wait_for(lambda s: s["errorBox"] is not None, "the error box", timeout=15)
+        box = s["errorBox"]
+        check(box["title"] == "Error", f"box title {box['title']!r}")
+        check(box["texts"] == [ERROR_TEXT], f"box text {box['texts']}")
+        check(box["buttons"] == ["OK"], f"box buttons {box['buttons']}")
+        check(s["active"] == "Error" and not s["window"]["enabled"], "the box is not modal")
+        if not env.get("icon_checked"):
+            shot = d.screenshot("error-box.png")
+            # The error icon is the red one (a warning is yellow, information blue).
+            check(any(r > 180 and g < 90 and b < 90 for r, g, b in d.pixels(shot, box["iconRect"])),
+                  "the box shows no error icon")
+            env["icon_checked"] = True
+        xdotool_window = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=d.env,
+                                        stdout=subprocess.PIPE, text=True, timeout=30).stdout
+        check(xdotool_window.strip(), "no X window named Error")
+        d.keys("Return")
+        s = p.wait_for(lambda s: s["errorBox"] is None and s["focus"] == field,
+                       f"the box gone and the focus back in {field}")
+        after = texts(s)
+        name_index = 0 if field == "Edit1" else 1
+        check(after[name_index] == before[name_index],
+              f"{field} changed from {before[name_index]!r} to {after[name_index]!r}")
+        if field == "Edit1":
+            check(after[2] == "", "a refused key in Edit1 left the prediction")
+        else:
+            check(after[2] == before[2], "a refused key in Edit2 touched the prediction")
+        check(p.process.poll() is None, "the program ended")
+
+    return case
+
+
+def case_spaces(p, env):
+    # Spaces are accepted anywhere, and two names of spaces alone are names.
+    d = env["desktop"]
+    d.keys("Tab")
+    p.wait_focus("Edit2")
+    d.keys("space")
+    d.keys("shift+Tab")
+    p.wait_focus("Edit1")
+    d.keys("space", "Return")
+    p.wait_for(lambda s: s["focus"] == "Edit2" and s["controls"]["Edit2"]["sel"] == [0, 1],
+               "Enter in Edit1 moving to Edit2")
+    d.keys("Return", "Return")
+    s = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][0],
+                   "the paragraph for 0")
+    check(texts(s)[:2] == (" ", " "), f"names {texts(s)[:2]}")
+
+
+def case_resize(p, env):
+    before = {name: c["rect"] for name, c in p.state()["controls"].items()}
+    left, top, right, bottom = p.last["window"]["rect"]
+    for width, height in ((right - left + 160, bottom - top + 120), (right - left - 90, bottom - top - 80)):
+        p.probe("resize", str(width), str(height))
+        s = p.wait_for(lambda s: s["window"]["rect"][2] - s["window"]["rect"][0] == width,
+                       f"the window {width} wide")
+        after = {name: c["rect"] for name, c in s["controls"].items()}
+        check(after == before, f"controls moved on resizing to {width}x{height}: {after}")
+    p.probe("resize", str(right - left), str(bottom - top))
+
+
+def case_close_button(p, env):
+    d = env["desktop"]
+    env["desktop"].screenshot(f"prediction-{env['dpi']}dpi.png")
+    at = TAB_ORDER.index(p.state()["focus"])
+    while TAB_ORDER[at] != "BitBtn2":
+        at = (at + 1) % len(TAB_ORDER)
+        d.keys("Tab")
+        p.wait_focus(TAB_ORDER[at])
+    d.keys("Return")
+    status = p.wait_exit()
+    check(status == 0, f"exit status {status}")
+
+
+def case_close_box(p, env):
+    left, top, right, bottom = p.last["window"]["closeBox"]
+    env["desktop"].click((left + right) // 2, (top + bottom) // 2)
+    status = p.wait_exit()
+    check(status == 0, f"exit status {status}")
+
+
+def case_close_mouse(p, env):
+    env["desktop"].click(*p.centre("BitBtn2"))
+    status = p.wait_exit()
+    check(status == 0, f"exit status {status}")
+
+
+RUNS = [
+    # (DPI, cases)
+    (96, [
+        ("starts centred with the designed layout, empty boxes, focus in Edit1", case_start_layout),
+        ("shows the glyphs with a transparent background and the icon", case_artwork),
+        ("Predict with both names empty does nothing", case_empty_names),
+        ("Tab visits Memo1, Edit1, Edit2, Close, Predict; Escape closes nothing", case_tab_order),
+        ("Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6", case_keyboard_walk),
+        ("a keystroke in Edit1 clears the prediction, in Edit2 it does not", case_typing_clears),
+        ("Predict with the second name empty keeps the prediction", case_empty_second_name),
+        ("mouse click on Predict; with the first name empty it does nothing", case_empty_first_name),
+        ("a digit in Edit2 is refused with the error box", refused("Edit2", "5")),
+        ("a Thai letter in Edit2 is refused with the error box", refused("Edit2", None, typed="ก")),
+        ("Escape in Edit2 is refused and closes nothing", refused("Edit2", "Escape")),
+        ("Ctrl+V in Edit2 is refused and pastes nothing", refused("Edit2", "ctrl+v", needs_clipboard=True)),
+        ("a digit in Edit1 is refused and clears the prediction", refused("Edit1", "1")),
+        ("a Thai letter in Edit1 is refused with the error box", refused("Edit1", None, typed="ข")),
+        ("Ctrl+V in Edit1 is refused and pastes nothing", refused("Edit1", "ctrl+v", needs_clipboard=True)),
+        ("Ctrl+X in Edit1 is refused and cuts nothing", refused("Edit1", "ctrl+x")),
+        ("Ctrl+C in Edit1 is refused", refused("Edit1", "ctrl+c")),
+        ("two names of spaces show the paragraph for 0", case_spaces),
+        ("resizing the window leaves every control in place", case_resize),
+        ("Enter on the focused Close button ends the program with status 0", case_close_button),
+    ]),
+    (96, [
+        ("the caption's close box ends the program with status 0", case_close_box),
+    ]),
+    (144, [
+        ("at 144 dpi the window and its controls scale by 1.5", case_start_layout),
+        ("at 144 dpi the glyphs and the icon show", case_artwork),
+        ("a mouse click on Close ends the program with status 0", case_close_mouse),
+    ]),
+]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--artifacts", default=None, help="where screenshots are kept")
+    args = parser.parse_args()
+    exe, probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
+
+    passed = failed = skipped = 0
+    workdir = tempfile.mkdtemp(prefix="love-predict-wine-")
+    artifacts = os.path.abspath(args.artifacts or workdir)
+    os.makedirs(artifacts, exist_ok=True)
+    desktop = Desktop(workdir, artifacts)
+    try:
+        started = time.monotonic()
+        desktop.start()
+        print(f"wine prefix ready in {time.monotonic() - started:.1f} s", flush=True)
+        probe_program = Program(desktop, exe, probe)
+        paragraph = {n: probe_program.probe("text", str(n)) for n in range(10)}
+        desktop.set_clipboard(CLIPBOARD_TEXT)
+        current_dpi = 96
+        for dpi, cases in RUNS:
+            if dpi != current_dpi:
+                desktop.set_dpi(dpi)
+                current_dpi = dpi
+            env = {"desktop": desktop, "dpi": dpi, "paragraph": paragraph}
+            program = Program(desktop, exe, probe)
+            broken = None
+            try:
+                program.start()
+            except Exception as e:  # the whole run is lost
+                broken = f"the program did not start: {e}"
+            for title, case in cases:
+                if broken:
+                    print(f"SKIP {title} ({broken})", flush=True)
+                    skipped += 1
+                    continue
+                try:
+                    case(program, env)
+                    print(f"ok   {title}", flush=True)
+                    passed += 1
+                except Exception as e:
+                    detail = str(e) if isinstance(e, Failure) else traceback.format_exc().strip()
+                    print(f"FAIL {title}: {detail}", flush=True)
+                    failed += 1
+                    broken = "an earlier case failed"
+                    try:
+                        desktop.screenshot(f"failure-{passed + failed}.png")
+                    except Exception:
+                        pass
+            program.stop()
+    finally:
+        desktop.stop()
+        shutil.rmtree(os.path.join(workdir, "prefix"), ignore_errors=True)
+        if artifacts != workdir:
+            shutil.rmtree(workdir, ignore_errors=True)
+    print(f"screenshots in {artifacts}")
+    line = f"windows-e2e: {passed} passed, {failed} failed"
+    print(line + (f", {skipped} skipped" if skipped else ""))
+    return 0 if failed == 0 and skipped == 0 else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
