@@ -2,6 +2,10 @@
 
 #include <imm.h>
 
+#include <iterator>
+#include <string>
+#include <utility>
+
 #include "LoveNumber.h"
 #include "NameFilter.h"
 #include "PredictionTexts.h"
@@ -22,9 +26,8 @@ struct Component {
   HWND TForm1::*field;
 };
 constexpr Component kComponents[] = {
-    {IDC_MEMO1, &TForm1::Memo1},     {IDC_EDIT1, &TForm1::Edit1},
-    {IDC_EDIT2, &TForm1::Edit2},     {IDC_LABEL1, &TForm1::Label1},
-    {IDC_LABEL2, &TForm1::Label2},   {IDC_LABEL3, &TForm1::Label3},
+    {IDC_MEMO1, &TForm1::Memo1},     {IDC_EDIT1, &TForm1::Edit1},     {IDC_EDIT2, &TForm1::Edit2},
+    {IDC_LABEL1, &TForm1::Label1},   {IDC_LABEL2, &TForm1::Label2},   {IDC_LABEL3, &TForm1::Label3},
     {IDC_BITBTN2, &TForm1::BitBtn2}, {IDC_BITBTN1, &TForm1::BitBtn1},
 };
 
@@ -142,10 +145,7 @@ void TForm1::FormCreate(HWND /*sender*/)
   SetWindowTextW(Edit2, L"");
 }
 
-void TForm1::FormActivate(HWND /*sender*/)
-{
-  FocusControl(Edit1);
-}
+void TForm1::FormActivate(HWND /*sender*/) { FocusControl(Edit1); }
 
 void TForm1::BitBtn1Click(HWND /*sender*/)
 {
@@ -213,22 +213,22 @@ TForm1::TForm1(HINSTANCE instance)
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::WindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(IDI_LOVEPREDICT), IMAGE_ICON,
-                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  windowClass.hIconSm = static_cast<HICON>(
-      LoadImageW(instance, MAKEINTRESOURCEW(IDI_LOVEPREDICT), IMAGE_ICON,
-                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512) /* IDC_ARROW */);
+  windowClass.hIcon =
+      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_LOVEPREDICT), IMAGE_ICON,
+                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_LOVEPREDICT),
+                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                      GetSystemMetrics(SM_CYSMICON), 0));
+  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
   RegisterClassExW(&windowClass);
 
   const RECT& designed = description_.bounds;
   CreateWindowExW(description_.exStyle, kWindowClass, description_.caption.c_str(),
-                  description_.style & ~static_cast<DWORD>(WS_VISIBLE), designed.left,
-                  designed.top, designed.right - designed.left, designed.bottom - designed.top,
-                  nullptr, nullptr, instance, this);
+                  description_.style & ~static_cast<DWORD>(WS_VISIBLE), designed.left, designed.top,
+                  designed.right - designed.left, designed.bottom - designed.top, nullptr, nullptr,
+                  instance, this);
   if (handle_ == nullptr) {
     return;
   }
@@ -310,14 +310,12 @@ void TForm1::ApplyDpi(UINT dpi)
   font_ = CreateFontW(-MulDiv(description_.fontPoints, static_cast<int>(dpi), 72), 0, 0, 0,
                       description_.fontWeight, description_.fontItalic, FALSE, FALSE,
                       description_.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                      description_.fontFace.c_str());
+                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, description_.fontFace.c_str());
   for (const auto& control : description_.controls) {
     HWND hwnd = GetDlgItem(handle_, control.id);
     const RECT& r = control.bounds;
-    SetWindowPos(hwnd, nullptr, Scale(r.left, dpi), Scale(r.top, dpi),
-                 Scale(r.right - r.left, dpi), Scale(r.bottom - r.top, dpi),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(hwnd, nullptr, Scale(r.left, dpi), Scale(r.top, dpi), Scale(r.right - r.left, dpi),
+                 Scale(r.bottom - r.top, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
   }
   if (oldFont != nullptr) {
@@ -361,61 +359,61 @@ LRESULT CALLBACK TForm1::WindowProc(HWND window, UINT message, WPARAM wParam, LP
 LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
-  case WM_COMMAND: {
-    const auto sender = reinterpret_cast<HWND>(lParam);
-    if (HIWORD(wParam) == BN_CLICKED && sender != nullptr) {
-      if (sender == BitBtn1) {
-        BitBtn1Click(BitBtn1);
-      } else if (sender == BitBtn2) {
-        // A close button closes the window it stands on.
-        PostMessageW(handle_, WM_CLOSE, 0, 0);
-      }
-    }
-    // IDOK and IDCANCEL, sent for Enter and Escape, find no default or
-    // cancel button here.
-    return 0;
-  }
-  case WM_CTLCOLORSTATIC:
-    // A read-only edit asks for static colours; the prediction box keeps the
-    // look of a text box.
-    if (reinterpret_cast<HWND>(lParam) == Memo1) {
-      auto* dc = reinterpret_cast<HDC>(wParam);
-      SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-      SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-      return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    }
-    break;
-  case WM_ACTIVATE:
-    if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
-      if (!activated_) {
-        // The first activation focuses the first control in tab order; the
-        // handler then moves the focus where it wants it.
-        activated_ = true;
-        if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE); first != nullptr) {
-          SetFocus(first);
+    case WM_COMMAND: {
+      const auto sender = reinterpret_cast<HWND>(lParam);
+      if (HIWORD(wParam) == BN_CLICKED && sender != nullptr) {
+        if (sender == BitBtn1) {
+          BitBtn1Click(BitBtn1);
+        } else if (sender == BitBtn2) {
+          // A close button closes the window it stands on.
+          PostMessageW(handle_, WM_CLOSE, 0, 0);
         }
-        FormActivate(handle_);
-      } else if (lastFocus_ != nullptr && IsChild(handle_, lastFocus_)) {
-        // Back from a message box or another program: the focus returns to
-        // the control that had it.
-        SetFocus(lastFocus_);
       }
+      // IDOK and IDCANCEL, sent for Enter and Escape, find no default or
+      // cancel button here.
       return 0;
     }
-    break;
-  case WM_DPICHANGED: {
-    ApplyDpi(HIWORD(wParam));
-    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-    SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
-                 suggested->right - suggested->left, suggested->bottom - suggested->top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-    return 0;
-  }
-  case WM_DESTROY:
-    PostQuitMessage(0);
-    return 0;
-  default:
-    break;
+    case WM_CTLCOLORSTATIC:
+      // A read-only edit asks for static colours; the prediction box keeps the
+      // look of a text box.
+      if (reinterpret_cast<HWND>(lParam) == Memo1) {
+        auto* dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+        if (!activated_) {
+          // The first activation focuses the first control in tab order; the
+          // handler then moves the focus where it wants it.
+          activated_ = true;
+          if (HWND first = GetNextDlgTabItem(handle_, nullptr, FALSE); first != nullptr) {
+            SetFocus(first);
+          }
+          FormActivate(handle_);
+        } else if (lastFocus_ != nullptr && IsChild(handle_, lastFocus_)) {
+          // Back from a message box or another program: the focus returns to
+          // the control that had it.
+          SetFocus(lastFocus_);
+        }
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED: {
+      ApplyDpi(HIWORD(wParam));
+      const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(handle_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
   }
   return DefWindowProcW(handle_, message, wParam, lParam);
 }
@@ -425,22 +423,22 @@ LRESULT CALLBACK TForm1::NameFieldProc(HWND field, UINT message, WPARAM wParam, 
 {
   auto& nameField = *reinterpret_cast<NameField*>(data);
   switch (message) {
-  case WM_GETDLGCODE: {
-    LRESULT code = DefSubclassProc(field, message, wParam, lParam);
-    // Enter and Escape reach the field as characters, for its key-press
-    // handler to judge, instead of pressing a default or cancel button.
-    if (IsKeyDown(lParam, VK_RETURN) || IsKeyDown(lParam, VK_ESCAPE)) {
-      code |= DLGC_WANTMESSAGE;
+    case WM_GETDLGCODE: {
+      LRESULT code = DefSubclassProc(field, message, wParam, lParam);
+      // Enter and Escape reach the field as characters, for its key-press
+      // handler to judge, instead of pressing a default or cancel button.
+      if (IsKeyDown(lParam, VK_RETURN) || IsKeyDown(lParam, VK_ESCAPE)) {
+        code |= DLGC_WANTMESSAGE;
+      }
+      return code;
     }
-    return code;
-  }
-  case WM_CHAR:
-    return nameField.form->TypeIntoNameField(nameField, field, message, wParam, lParam);
-  case WM_SETFOCUS:
-    nameField.form->lastFocus_ = field;
-    break;
-  default:
-    break;
+    case WM_CHAR:
+      return nameField.form->TypeIntoNameField(nameField, field, wParam, lParam);
+    case WM_SETFOCUS:
+      nameField.form->lastFocus_ = field;
+      break;
+    default:
+      break;
   }
   return DefSubclassProc(field, message, wParam, lParam);
 }
@@ -448,8 +446,7 @@ LRESULT CALLBACK TForm1::NameFieldProc(HWND field, UINT message, WPARAM wParam, 
 // Hands each typed character to the field's key-press handler before the
 // field sees it. A character beyond the 16-bit range arrives as a surrogate
 // pair in two messages; the handler judges the pair once, as one character.
-LRESULT TForm1::TypeIntoNameField(NameField& field, HWND hwnd, UINT /*message*/, WPARAM wParam,
-                                  LPARAM lParam)
+LRESULT TForm1::TypeIntoNameField(NameField& field, HWND hwnd, WPARAM wParam, LPARAM lParam)
 {
   const auto unit = static_cast<wchar_t>(wParam);
   const wchar_t high = field.pendingHighSurrogate;
@@ -483,17 +480,17 @@ LRESULT CALLBACK TForm1::MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM
 {
   auto* form = reinterpret_cast<TForm1*>(data);
   switch (message) {
-  case WM_GETDLGCODE:
-    // A multi-line edit keeps Tab, Enter and Escape for itself; this one is
-    // read-only, so Tab moves on and the rest reach the window. Getting the
-    // focus does not select its text either.
-    return DefSubclassProc(memo, message, wParam, lParam) &
-           ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_HASSETSEL);
-  case WM_SETFOCUS:
-    form->lastFocus_ = memo;
-    break;
-  default:
-    break;
+    case WM_GETDLGCODE:
+      // A multi-line edit keeps Tab, Enter and Escape for itself; this one is
+      // read-only, so Tab moves on and the rest reach the window. Getting the
+      // focus does not select its text either.
+      return DefSubclassProc(memo, message, wParam, lParam) &
+             ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_HASSETSEL);
+    case WM_SETFOCUS:
+      form->lastFocus_ = memo;
+      break;
+    default:
+      break;
   }
   return DefSubclassProc(memo, message, wParam, lParam);
 }
@@ -503,31 +500,31 @@ LRESULT CALLBACK TForm1::ButtonProc(HWND button, UINT message, WPARAM wParam, LP
 {
   auto* form = reinterpret_cast<TForm1*>(data);
   switch (message) {
-  case WM_GETDLGCODE: {
-    LRESULT code = DefSubclassProc(button, message, wParam, lParam);
-    if (IsKeyDown(lParam, VK_RETURN)) {
-      code |= DLGC_WANTMESSAGE;
+    case WM_GETDLGCODE: {
+      LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+      if (IsKeyDown(lParam, VK_RETURN)) {
+        code |= DLGC_WANTMESSAGE;
+      }
+      return code;
     }
-    return code;
-  }
-  case WM_KEYDOWN:
-    // Enter clicks the focused button (Space does so by itself).
-    if (wParam == VK_RETURN) {
-      SendMessageW(form->handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
-                   reinterpret_cast<LPARAM>(button));
-      return 0;
-    }
-    break;
-  case WM_CHAR:
-    if (wParam == L'\r') {
-      return 0;
-    }
-    break;
-  case WM_SETFOCUS:
-    form->lastFocus_ = button;
-    break;
-  default:
-    break;
+    case WM_KEYDOWN:
+      // Enter clicks the focused button (Space does so by itself).
+      if (wParam == VK_RETURN) {
+        SendMessageW(form->handle_, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(button));
+        return 0;
+      }
+      break;
+    case WM_CHAR:
+      if (wParam == L'\r') {
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      form->lastFocus_ = button;
+      break;
+    default:
+      break;
   }
   return DefSubclassProc(button, message, wParam, lParam);
 }

@@ -5,6 +5,7 @@
 // their events and leaves the computing to the core.
 
 #include <windows.h>
+// Needs windows.h before it.
 #include <commctrl.h>
 
 #include <string>
@@ -12,7 +13,7 @@
 #include "WindowDescription.h"
 
 class TForm1 {
-public:
+ public:
   // Creates the window and its controls from the description (hidden), then
   // runs FormCreate. Form1 points at it from then on.
   explicit TForm1(HINSTANCE instance);
@@ -43,7 +44,7 @@ public:
   void Edit1KeyPress(HWND sender, char32_t& key);
   void Edit2KeyPress(HWND sender, char32_t& key);
 
-private:
+ private:
   using KeyPressHandler = void (TForm1::*)(HWND, char32_t&);
 
   // The typed-character plumbing of one name field.
@@ -56,14 +57,13 @@ private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
                                         UINT_PTR, DWORD_PTR data);
-  static LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR, DWORD_PTR data);
+  static LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                   DWORD_PTR data);
   static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR, DWORD_PTR data);
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT TypeIntoNameField(NameField& field, HWND hwnd, UINT message, WPARAM wParam,
-                            LPARAM lParam);
+  LRESULT TypeIntoNameField(NameField& field, HWND hwnd, WPARAM wParam, LPARAM lParam);
   void CreateComponents();
   void ApplyDpi(UINT dpi);
   void ShowNameError();

@@ -1,7 +1,7 @@
 #include "WindowDescription.h"
 
 #include <cstdint>
-#include <cstring>
+#include <utility>
 
 namespace love::win32 {
 
@@ -9,7 +9,7 @@ namespace {
 
 // A bounds-checked cursor over the template's bytes (little-endian words).
 class Reader {
-public:
+ public:
   Reader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
 
   [[nodiscard]] bool ok() const noexcept { return ok_; }
@@ -48,7 +48,7 @@ public:
   void Skip(std::size_t bytes) { Advance(bytes); }
   void AlignToDword() { Advance((4 - pos_ % 4) % 4); }
 
-private:
+ private:
   std::uint32_t Take(std::size_t bytes)
   {
     if (!ok_ || size_ - pos_ < bytes) {
@@ -82,13 +82,20 @@ private:
 std::wstring ClassOfOrdinal(std::uint16_t ordinal)
 {
   switch (ordinal) {
-  case 0x0080: return L"Button";
-  case 0x0081: return L"Edit";
-  case 0x0082: return L"Static";
-  case 0x0083: return L"ListBox";
-  case 0x0084: return L"ScrollBar";
-  case 0x0085: return L"ComboBox";
-  default: return {};
+    case 0x0080:
+      return L"Button";
+    case 0x0081:
+      return L"Edit";
+    case 0x0082:
+      return L"Static";
+    case 0x0083:
+      return L"ListBox";
+    case 0x0084:
+      return L"ScrollBar";
+    case 0x0085:
+      return L"ComboBox";
+    default:
+      return {};
   }
 }
 

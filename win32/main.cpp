@@ -2,6 +2,7 @@
 // the window closes.
 
 #include <windows.h>
+// Needs windows.h before it.
 #include <commctrl.h>
 
 #include "Unit1.h"

@@ -27,8 +27,8 @@ struct Named {
   const char* name;
 };
 constexpr Named kControls[] = {
-    {IDC_MEMO1, "Memo1"},   {IDC_EDIT1, "Edit1"},   {IDC_EDIT2, "Edit2"},
-    {IDC_LABEL1, "Label1"}, {IDC_LABEL2, "Label2"}, {IDC_LABEL3, "Label3"},
+    {IDC_MEMO1, "Memo1"},     {IDC_EDIT1, "Edit1"},     {IDC_EDIT2, "Edit2"},
+    {IDC_LABEL1, "Label1"},   {IDC_LABEL2, "Label2"},   {IDC_LABEL3, "Label3"},
     {IDC_BITBTN2, "BitBtn2"}, {IDC_BITBTN1, "BitBtn1"},
 };
 
@@ -48,7 +48,8 @@ std::string Utf8(std::wstring_view text)
     return {};
   }
   const int length = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
   return out;
@@ -82,8 +83,8 @@ std::string Bool(bool value) { return value ? "true" : "false"; }
 
 std::string Rect(const RECT& r)
 {
-  return Cat({"[", Number(r.left), ",", Number(r.top), ",", Number(r.right), ",",
-              Number(r.bottom), "]"});
+  return Cat(
+      {"[", Number(r.left), ",", Number(r.top), ",", Number(r.right), ",", Number(r.bottom), "]"});
 }
 
 // Text of a window in another process (WM_GETTEXT is marshalled).
@@ -131,7 +132,8 @@ void BecomeDpiAware()
   using Fn = BOOL(WINAPI*)(HANDLE);
   const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
-  if (fn == nullptr || !fn(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4)))) {
+  const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+  if (fn == nullptr || !fn(perMonitorV2)) {
     SetProcessDPIAware();
   }
 }
@@ -190,8 +192,8 @@ std::string ErrorBox(DWORD thread)
   }
   RECT r{};
   GetWindowRect(box, &r);
-  return Cat({"{\"title\":", Quote(TextOf(box)), ",\"texts\":[", texts, "],\"buttons\":[",
-              buttons, "],\"rect\":", Rect(r), ",\"iconRect\":", icon, "}"});
+  return Cat({"{\"title\":", Quote(TextOf(box)), ",\"texts\":[", texts, "],\"buttons\":[", buttons,
+              "],\"rect\":", Rect(r), ",\"iconRect\":", icon, "}"});
 }
 
 std::string State()
@@ -258,8 +260,8 @@ std::string State()
       SendMessageW(control, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart),
                    reinterpret_cast<LPARAM>(&selEnd));
       const auto limit = static_cast<long long>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
-      out += Cat({",\"sel\":[", Number(selStart), ",", Number(selEnd), "],\"limit\":",
-                  Number(limit)});
+      out +=
+          Cat({",\"sel\":[", Number(selStart), ",", Number(selEnd), "],\"limit\":", Number(limit)});
     }
     out += "}";
   }
@@ -300,8 +302,8 @@ void Print(const std::string& text)
 {
   const std::string line = Cat({text, "\n"});
   DWORD written = 0;
-  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()),
-            &written, nullptr);
+  WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+            nullptr);
 }
 
 }  // namespace
