@@ -35,6 +35,7 @@ int main(int argc, char* argv[])
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("love-predict"));
   QApplication::setApplicationVersion(QStringLiteral(LOVE_PREDICT_VERSION));
+  QApplication::setDesktopFileName(QStringLiteral("io.github.lovepredict.LovePredict"));
 
   TForm1 Form1;
   Form1.show();

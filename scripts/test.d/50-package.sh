@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The program as a user gets it: the release build packaged as a .deb with
+# CPack, installed with apt-get, its installed files checked where a desktop
+# looks for them (desktop entry, AppStream metadata, icons), the installed
+# /usr/bin/love-predict started from its menu entry on a private desktop, and
+# the package removed again, whatever happened on the way.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+cd "$root"
+build=build/release
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=120)
+
+# A love-predict that someone installed is theirs: neither replace nor remove it.
+if dpkg-query -W -f='${Status}' love-predict 2>/dev/null | grep -q ' installed$'; then
+  echo "50-package: love-predict is already installed here; remove it first" \
+       "(apt-get remove love-predict)" >&2
+  exit 1
+fi
+
+# scripts/run.sh configures this tree without tests; turn them back on.
+cmake --preset release -DLOVE_BUILD_TESTS=ON >/dev/null
+cmake --build --preset release
+rm -f "$build"/love-predict_*.deb
+(cd "$build" && cpack -G DEB)
+debs=("$build"/love-predict_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "50-package: no .deb was made" >&2; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+dpkg-deb --field "${debs[0]}" Package Version Depends
+
+work=$(mktemp -d)
+installed=0
+remove_package() {
+  if [ "$installed" -eq 1 ]; then
+    installed=0
+    echo "--- removing love-predict"
+    "${apt[@]}" purge -y love-predict
+  fi
+}
+cleanup() {
+  remove_package || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# apt reads a local package as its unprivileged _apt user when it can.
+chmod 755 "$work"
+install -m 644 "${debs[0]}" "$work/"
+echo "--- installing $(basename "${debs[0]}")"
+installed=1
+"${apt[@]}" install -y --no-install-recommends "$work/$(basename "${debs[0]}")"
+[ "$(dpkg-query -W -f='${Version}' love-predict)" = "$version" ]
+
+echo "--- dpkg -L love-predict"
+dpkg -L love-predict | tee "$work/files"
+entry=$(grep '^/usr/share/applications/.*\.desktop$' "$work/files")
+metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/files")
+
+echo "--- desktop-file-validate $entry"
+desktop-file-validate "$entry"
+echo "--- appstreamcli validate --no-net $metainfo"
+appstreamcli validate --no-net --no-color "$metainfo"
+
+echo "--- the installed files"
+/usr/bin/python3 tests/install/check_installed.py /usr resources/love-predict.xpm "$version" \
+  "$work/files"
+echo "--- the installed program on a private desktop"
+tests/e2e/with-desktop.sh -- /usr/bin/python3 tests/install/test_installed_program.py \
+  "$entry" /usr/bin/love-predict
+
+remove_package
+left=()
+while read -r path; do
+  if [ -f "$path" ] || [ -L "$path" ]; then left+=("$path"); fi
+done <"$work/files"
+if [ ${#left[@]} -ne 0 ]; then
+  echo "50-package: removing the package left ${left[*]}" >&2
+  exit 1
+fi
+echo "50-package: love-predict $version installed, checked and removed"
