@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <string>
 
@@ -56,10 +57,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FoldLoveSum, AddsOnlyTheFirstTwoDigits)
 {
-  struct {
+  struct FoldCase {
     unsigned long long sum;
     int folded;
-  } const cases[] = {
+  };
+  const auto cases = std::to_array<FoldCase>({
       {0, 0},
       {9, 9},
       {10, 1},
@@ -76,7 +78,7 @@ TEST(FoldLoveSum, AddsOnlyTheFirstTwoDigits)
       {28, 1},
       {9999999999ULL, 9},
       {18446744073709551615ULL, 9},  // 18 -> 9
-  };
+  });
   for (const auto& c : cases) {
     EXPECT_EQ(love::FoldLoveSum(c.sum), c.folded) << c.sum;
   }

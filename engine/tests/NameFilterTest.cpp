@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 
 namespace {
@@ -25,8 +26,8 @@ TEST(IsAcceptedNameChar, RefusesEverythingAbove255)
 {
   // A code point that truncates to an accepted byte must still be refused.
   // 0x141 and 0x161 end in the byte of "A" and "a"; 0x110041 is past Unicode.
-  const char32_t codes[] = {0x0E01, 0x0E2A,  0x0E48,   0x0141,   0x0161,
-                            0xFF21, 0x1F496, 0x10FFFF, 0x110041, 0xFFFFFFFF};
+  const auto codes = std::to_array<char32_t>(
+      {0x0E01, 0x0E2A, 0x0E48, 0x0141, 0x0161, 0xFF21, 0x1F496, 0x10FFFF, 0x110041, 0xFFFFFFFF});
   for (const char32_t code : codes) {
     EXPECT_FALSE(love::IsAcceptedNameChar(code)) << "code " << static_cast<unsigned long>(code);
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <iostream>
 #include <optional>
@@ -83,7 +84,7 @@ struct Row {
 };
 
 // clang-format off
-constexpr Row kRows[] = {
+constexpr auto kRows = std::to_array<Row>({
     {0, "ทุ่มเทเข้าไว้ไม่ผิดหวังแน่", 425},
     {1, "คุณกับเขาเข้าใจกันดี", 354},
     {2, "เพราะความเจ้าอารมณ์", 358},
@@ -94,7 +95,7 @@ constexpr Row kRows[] = {
     {7, "ความสัมพันธ์ของคุณกับเขา", 288},
     {8, "ปล่อยให้มันเป็นไปตามวิถีชีวิตของมัน", 286},
     {9, "ใจของคุณกับเขานับได้ว่ารู้ใจกัน", 348},
-};
+});
 // clang-format on
 
 bool IsThaiCodePage(char32_t cp)
@@ -222,7 +223,7 @@ TEST(PredictionTexts, ReportsLengths)
 TEST(Utf8Decoding, RejectsMalformedInput)
 {
   // The length checks above are only as good as the decoder behind them.
-  const std::string_view bad[] = {
+  const auto bad = std::to_array<std::string_view>({
       "\x80",              // stray continuation byte
       "\xE0\xB8",          // truncated three-byte sequence
       "\xE0\xB8\x41",      // continuation replaced by a letter
@@ -231,7 +232,7 @@ TEST(Utf8Decoding, RejectsMalformedInput)
       "\xED\xA0\x80",      // surrogate
       "\xF4\x90\x80\x80",  // past U+10FFFF
       "\xFF",              // never a lead byte
-  };
+  });
   for (const std::string_view text : bad) {
     EXPECT_FALSE(DecodeUtf8(text).has_value()) << testing::PrintToString(std::string(text));
   }
