@@ -50,30 +50,18 @@ std::size_t love::bench::AllocationCount() noexcept
   return allocations.load(std::memory_order_relaxed);
 }
 
-void* operator new(std::size_t size)
-{
-  return Allocate(size, alignof(std::max_align_t));
-}
+void* operator new(std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }
 
 void* operator new(std::size_t size, std::align_val_t alignment)
 {
   return Allocate(size, static_cast<std::size_t>(alignment));
 }
 
-void operator delete(void* memory) noexcept
-{
-  Release(memory);
-}
+void operator delete(void* memory) noexcept { Release(memory); }
 
-void operator delete(void* memory, std::size_t /*size*/) noexcept
-{
-  Release(memory);
-}
+void operator delete(void* memory, std::size_t /*size*/) noexcept { Release(memory); }
 
-void operator delete(void* memory, std::align_val_t /*alignment*/) noexcept
-{
-  Release(memory);
-}
+void operator delete(void* memory, std::align_val_t /*alignment*/) noexcept { Release(memory); }
 
 void operator delete(void* memory, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept
 {

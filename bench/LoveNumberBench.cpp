@@ -10,7 +10,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <iomanip>
+#include <iostream>
 #include <map>
 #include <random>
 #include <string>
@@ -71,22 +72,13 @@ int NaiveCalc(std::string_view yourName, std::string_view loverName)
   return love::bench::NaiveCalcLoveNumber(yourName, loverName);
 }
 
-void BM_CalcLoveNumber(benchmark::State& state)
-{
-  RunLoveNumber<FastCalc>(state);
-}
+void BM_CalcLoveNumber(benchmark::State& state) { RunLoveNumber<FastCalc>(state); }
 
-void BM_NaiveCalcLoveNumber(benchmark::State& state)
-{
-  RunLoveNumber<NaiveCalc>(state);
-}
+void BM_NaiveCalcLoveNumber(benchmark::State& state) { RunLoveNumber<NaiveCalc>(state); }
 
 // Each size runs the engine and then the naive version, so the two figures of a
 // size are taken close together.
-void Sizes(benchmark::internal::Benchmark* b)
-{
-  b->Arg(kKiB)->Arg(kMiB)->Arg(100 * kMiB);
-}
+void Sizes(benchmark::internal::Benchmark* b) { b->Arg(kKiB)->Arg(kMiB)->Arg(100 * kMiB); }
 
 BENCHMARK(BM_CalcLoveNumber)->Apply(Sizes);
 BENCHMARK(BM_NaiveCalcLoveNumber)->Apply(Sizes);
@@ -94,6 +86,7 @@ BENCHMARK(BM_NaiveCalcLoveNumber)->Apply(Sizes);
 struct Figures {
   double bytesPerSecond = 0;
   double allocationsPerCall = 0;
+  bool median = false;
 };
 
 // The console table as usual, keeping each benchmark's figures (the median
@@ -101,10 +94,7 @@ struct Figures {
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   // Colours only on a terminal, so a log or a pipe stays plain text.
-  SummaryReporter()
-      : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular)
-  {
-  }
+  SummaryReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_Defaults : OO_Tabular) {}
 
   void ReportRuns(const std::vector<Run>& runs) override
   {
@@ -114,49 +104,47 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (run.run_type != Run::RT_Iteration && !median) {
         continue;
       }
-      auto& slot = figures_[run.run_name.function_name][run.run_name.args];
-      if (median || !slot.second) {
-        slot.first.bytesPerSecond = Counter(run, "bytes_per_second");
-        slot.first.allocationsPerCall = Counter(run, "allocs_per_call");
-        slot.second = median;
+      Figures& slot = figures_[run.run_name.function_name][std::stoll(run.run_name.args)];
+      if (median || !slot.median) {
+        slot = {Counter(run, "bytes_per_second"), Counter(run, "allocs_per_call"), median};
       }
     }
   }
 
-  // Returns whether the engine met its target on 1 MiB: at least 5 times the
-  // naive version's throughput, and no allocation.
-  bool PrintSummary() const
+  // Each size the engine and the naive version both ran: throughput, ratio
+  // and allocations per call, and whether the target on 1 MiB is met.
+  void PrintSummary() const
   {
     const auto fast = figures_.find("BM_CalcLoveNumber");
     const auto naive = figures_.find("BM_NaiveCalcLoveNumber");
     if (fast == figures_.end() || naive == figures_.end()) {
-      (void)std::fprintf(stdout, "\nsummary: run both BM_CalcLoveNumber and BM_NaiveCalcLoveNumber"
-                                 " for the ratios\n");
-      return true;
+      std::cout << "\nrun both BM_CalcLoveNumber and BM_NaiveCalcLoveNumber for the ratios\n";
+      return;
     }
-    (void)std::fprintf(stdout,
-                       "\nCalcLoveNumber against the naive version, same run, %u hardware "
-                       "threads\n%-10s %14s %14s %9s %14s\n",
-                       std::thread::hardware_concurrency(), "size", "engine GB/s", "naive GB/s",
-                       "ratio", "allocs/call");
-    bool met = true;
-    for (const auto& [size, f] : fast->second) {
-      const auto n = naive->second.find(size);
-      if (n == naive->second.end()) {
+    std::cout << "\nCalcLoveNumber against the naive version, same run, "
+              << std::thread::hardware_concurrency() << " hardware threads\n"
+              << std::left << std::setw(10) << "size" << std::right << std::setw(14)
+              << "engine GB/s" << std::setw(14) << "naive GB/s" << std::setw(10) << "ratio"
+              << std::setw(22) << "allocs/call (engine)" << std::setw(10) << "(naive)\n";
+    std::cout << std::fixed;
+    for (const auto& [size, engine] : fast->second) {
+      const auto baseline = naive->second.find(size);
+      if (baseline == naive->second.end()) {
         continue;
       }
-      const double ratio = f.first.bytesPerSecond / n->second.first.bytesPerSecond;
-      (void)std::fprintf(stdout, "%-10s %14.2f %14.2f %8.1fx %6.0f / %-6.0f\n",
-                         SizeLabel(size).c_str(), f.first.bytesPerSecond / 1e9,
-                         n->second.first.bytesPerSecond / 1e9, ratio, f.first.allocationsPerCall,
-                         n->second.first.allocationsPerCall);
-      if (size == std::to_string(kMiB)) {
-        met = ratio >= 5.0 && f.first.allocationsPerCall == 0.0;
+      const Figures& n = baseline->second;
+      const double ratio = engine.bytesPerSecond / n.bytesPerSecond;
+      std::cout << std::left << std::setw(10) << SizeLabel(size) << std::right
+                << std::setprecision(2) << std::setw(14) << engine.bytesPerSecond / 1e9
+                << std::setw(14) << n.bytesPerSecond / 1e9 << std::setprecision(1) << std::setw(9)
+                << ratio << "x" << std::setw(22) << engine.allocationsPerCall << std::setw(9)
+                << n.allocationsPerCall << "\n";
+      if (size == kMiB) {
+        const bool met = ratio >= 5.0 && engine.allocationsPerCall == 0.0;
+        std::cout << "  target on 1 MiB (at least 5x naive, no allocation): "
+                  << (met ? "met" : "NOT MET") << "\n";
       }
     }
-    (void)std::fprintf(stdout, "target on 1 MiB (>= 5x naive, no allocation): %s\n",
-                       met ? "met" : "NOT MET");
-    return met;
   }
 
  private:
@@ -166,20 +154,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     return it == run.counters.end() ? 0.0 : it->second.value;
   }
 
-  static std::string SizeLabel(const std::string& bytes)
+  static std::string SizeLabel(long long bytes)
   {
-    const long long n = std::stoll(bytes);
-    if (n >= kMiB && n % kMiB == 0) {
-      return std::to_string(n / kMiB) + " MiB";
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+      return std::to_string(bytes / kMiB) + " MiB";
     }
-    if (n >= kKiB && n % kKiB == 0) {
-      return std::to_string(n / kKiB) + " KiB";
+    if (bytes >= kKiB && bytes % kKiB == 0) {
+      return std::to_string(bytes / kKiB) + " KiB";
     }
-    return bytes + " B";
+    return std::to_string(bytes) + " B";
   }
 
-  // function name -> size argument -> figures, and whether they are a median
-  std::map<std::string, std::map<std::string, std::pair<Figures, bool>>> figures_;
+  // function name -> size in bytes -> figures
+  std::map<std::string, std::map<long long, Figures>> figures_;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "NaiveLoveNumber.h"
 
+#include <array>
 #include <string>
 
 namespace love::bench {
@@ -16,18 +17,19 @@ unsigned long long NaiveVowelSum(std::string_view yourName, std::string_view lov
     }
   }
 
+  struct VowelWeight {
+    char vowel;
+    unsigned weight;
+  };
+  constexpr std::array<VowelWeight, 5> kVowels = {
+      {{'a', 1}, {'e', 5}, {'i', 1}, {'o', 2}, {'u', 2}}};
   unsigned long long sum = 0;
   for (const char c : lower) {
-    if (c == 'a') {
-      sum += 1;
-    } else if (c == 'e') {
-      sum += 5;
-    } else if (c == 'i') {
-      sum += 1;
-    } else if (c == 'o') {
-      sum += 2;
-    } else if (c == 'u') {
-      sum += 2;
+    for (const VowelWeight& v : kVowels) {
+      if (c == v.vowel) {
+        sum += v.weight;
+        break;
+      }
     }
   }
   return sum;

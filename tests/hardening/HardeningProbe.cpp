@@ -17,10 +17,10 @@ int main(int argc, char** argv)
     (void)std::fputs("usage: love_hardening_probe YOUR_NAME LOVER_NAME\n", stderr);
     return 2;
   }
+  const int number = love::CalcLoveNumber(args[1], args[2]);
   std::array<char, 16> line{};
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): the fortified call is the point here.
-  const int length = std::snprintf(line.data(), line.size(), "%d\n",
-                                   love::CalcLoveNumber(args[1], args[2]));
+  const int length = std::snprintf(line.data(), line.size(), "%d\n", number);
   if (length < 0 || std::fputs(line.data(), stdout) < 0 || std::fflush(stdout) != 0) {
     return 1;
   }
