@@ -6,10 +6,18 @@
 #   BIND_NOW      DT_BIND_NOW, DF_BIND_NOW or DF_1_NOW: with RELRO, full RELRO
 #   stack guard   an import of __stack_chk_fail
 #   fortify       an import of a checked libc function (__*_chk, say
-#                 __snprintf_chk); only there if the source calls something
-#                 fortifiable, so point this at a binary that does
+#                 __snprintf_chk). The compiler only emits one for a call
+#                 whose buffer size it knows but cannot prove safe, so a
+#                 program may be built with _FORTIFY_SOURCE and still have
+#                 none: the probe beside this script makes sure it has one.
 #
 # usage: check-hardening.sh BINARY             every property must be present
+#        check-hardening.sh --fortify-if-any BINARY
+#                                              the same, but a binary without
+#                                              a single checked call passes
+#                                              the fortify check (the probe,
+#                                              built with the same flags,
+#                                              stands for it)
 #        check-hardening.sh --expect-none BINARY
 #                                              every property must be absent:
 #                                              run on a build with all of it
@@ -18,11 +26,12 @@
 set -euo pipefail
 
 expect=all
-if [ "${1-}" = --expect-none ]; then
-  expect=none
-  shift
-fi
-[ $# -eq 1 ] || { echo "usage: $0 [--expect-none] BINARY" >&2; exit 2; }
+fortify_required=1
+case "${1-}" in
+  --expect-none) expect=none; shift ;;
+  --fortify-if-any) fortify_required=0; shift ;;
+esac
+[ $# -eq 1 ] || { echo "usage: $0 [--expect-none | --fortify-if-any] BINARY" >&2; exit 2; }
 bin=$1
 readelf=${READELF:-readelf}
 [ -f "$bin" ] || { echo "check-hardening: no such file: $bin" >&2; exit 2; }
@@ -56,6 +65,10 @@ bad=0
 for p in pie relro bind_now stack_protector fortify; do
   detail=
   [ "$p" = fortify ] && [ -n "$fortified" ] && detail=" ($fortified)"
+  if [ "$p" = fortify ] && [ -z "$fortified" ] && [ "$fortify_required" -eq 0 ]; then
+    printf '%-16s %s\n' "$p" "no checked call in this binary; not required here"
+    continue
+  fi
   printf '%-16s %s%s\n' "$p" "${found[$p]}" "$detail"
   if [ "$expect" = all ] && [ "${found[$p]}" = no ]; then bad=1; fi
   if [ "$expect" = none ] && [ "${found[$p]}" = yes ]; then bad=1; fi
