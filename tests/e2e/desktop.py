@@ -127,8 +127,12 @@ class App:
     def click(self, node):
         """A real mouse click in the middle of a control."""
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        xdotool("mousemove", "--sync", str(extents.x + extents.width // 2),
-                str(extents.y + extents.height // 2), "click", "1")
+        x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
+        # --sync waits for the pointer to move, 15 s in vain if it is there already.
+        here = dict(line.split("=", 1) for line in
+                    xdotool("getmouselocation", "--shell").split())
+        sync = [] if (here.get("X"), here.get("Y")) == (str(x), str(y)) else ["--sync"]
+        xdotool("mousemove", *sync, str(x), str(y), "click", "1")
 
     def error_box(self):
         """The X window of an open error box, or None."""
