@@ -127,6 +127,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
               << "engine GB/s" << std::setw(14) << "naive GB/s" << std::setw(10) << "ratio"
               << std::setw(22) << "allocs/call (engine)" << std::setw(10) << "(naive)\n";
     std::cout << std::fixed;
+    const char* target = "not measured";
     for (const auto& [size, engine] : fast->second) {
       const auto baseline = naive->second.find(size);
       if (baseline == naive->second.end()) {
@@ -140,11 +141,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                 << ratio << "x" << std::setw(22) << engine.allocationsPerCall << std::setw(9)
                 << n.allocationsPerCall << "\n";
       if (size == kMiB) {
-        const bool met = ratio >= 5.0 && engine.allocationsPerCall == 0.0;
-        std::cout << "  target on 1 MiB (at least 5x naive, no allocation): "
-                  << (met ? "met" : "NOT MET") << "\n";
+        target = ratio >= 5.0 && engine.allocationsPerCall == 0.0 ? "met" : "NOT MET";
       }
     }
+    std::cout << "target on 1 MiB (at least 5x naive, no allocation): " << target << "\n";
   }
 
  private:
