@@ -24,6 +24,8 @@ namespace {
 constexpr std::string_view kLoverName = "Malee";
 constexpr std::int64_t kKiB = 1024;
 constexpr std::int64_t kMiB = 1024 * kKiB;
+// Google Benchmark's table counts bytes per second in binary units too.
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
 // A first name of `size` bytes made of what the name fields accept, English
 // letters and spaces, the same bytes on every run. Built once per size, outside
@@ -124,7 +126,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     std::cout << "\nCalcLoveNumber against the naive version, same run, "
               << std::thread::hardware_concurrency() << " hardware threads\n"
               << std::left << std::setw(10) << "size" << std::right << std::setw(14)
-              << "engine GB/s" << std::setw(14) << "naive GB/s" << std::setw(10) << "ratio"
+              << "engine GiB/s" << std::setw(14) << "naive GiB/s" << std::setw(10) << "ratio"
               << std::setw(22) << "allocs/call (engine)" << std::setw(10) << "(naive)\n";
     std::cout << std::fixed;
     const char* target = "not measured";
@@ -136,8 +138,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       const Figures& n = baseline->second;
       const double ratio = engine.bytesPerSecond / n.bytesPerSecond;
       std::cout << std::left << std::setw(10) << SizeLabel(size) << std::right
-                << std::setprecision(2) << std::setw(14) << engine.bytesPerSecond / 1e9
-                << std::setw(14) << n.bytesPerSecond / 1e9 << std::setprecision(1) << std::setw(9)
+                << std::setprecision(2) << std::setw(14) << engine.bytesPerSecond / kGiB
+                << std::setw(14) << n.bytesPerSecond / kGiB << std::setprecision(1) << std::setw(9)
                 << ratio << "x" << std::setw(22) << engine.allocationsPerCall << std::setw(9)
                 << n.allocationsPerCall << "\n";
       if (size == kMiB) {
