@@ -21,7 +21,7 @@ fi
 # the fuzz target, and the MinGW cross build of the Windows program. The
 # latter two only need configuring.
 cmake --preset dev >/dev/null
-cmake --build --preset dev >/dev/null
+cmake --build --preset dev
 databases=(build/dev)
 cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 databases+=(build/fuzz)
