@@ -1,0 +1,125 @@
+"""What a screen reader gets from love-predict, read over the AT-SPI bus.
+
+    with-desktop.sh -- /usr/bin/python3 test_accessibility.py PATH/TO/love-predict
+"""
+
+import os
+import sys
+import unittest
+
+import pyatspi
+
+import desktop
+from desktop import App, children, key, type_text, wait_for
+
+PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
+
+# Every control of the window: role, name, and states it must have.
+CONTROLS = [
+    ("label", "ชื่อคุณ", {"read only"}),
+    ("label", "ชื่อคนรัก", {"read only"}),
+    ("label", "คำทำนาย", {"read only"}),
+    ("text", "ชื่อคุณ", {"editable", "focusable"}),
+    ("text", "ชื่อคนรัก", {"editable", "focusable"}),
+    ("text", "คำทำนาย", {"read only", "multi line", "focusable"}),
+    ("push button", "ทำนาย", {"focusable"}),
+    ("push button", "ปิด", {"focusable"}),
+]
+
+
+def states(node):
+    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+
+def action_names(node):
+    action = node.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node):
+    """What a screen reader does to activate a control."""
+    node.queryAction().doAction(action_names(node).index("Press"))
+
+
+def related(node, relation):
+    for r in node.getRelationSet():
+        if r.getRelationType() == relation:
+            return [r.getTarget(i) for i in range(r.getNTargets())]
+    return []
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        self.app = App(PROGRAM)
+        self.addCleanup(self.app.stop)
+
+    def test_the_window_is_an_active_frame_named_by_its_title(self):
+        window = self.app.window()
+        self.assertEqual(window.getRoleName(), "frame")
+        self.assertEqual(window.name, desktop.TITLE)
+        wait_for("the window to be active", lambda: "active" in states(window))
+
+    def test_every_control_has_its_role_and_name_and_none_is_unnamed(self):
+        found = sorted((c.getRoleName(), c.name) for c in children(self.app.window()))
+        self.assertEqual(found, sorted((role, name) for role, name, _ in CONTROLS))
+        for role, name, wanted in CONTROLS:
+            with self.subTest(role=role, name=name):
+                control = self.app.control(role, name)
+                self.assertLessEqual(wanted, states(control))
+                self.assertIn("showing", states(control))
+        # The prediction box is not for typing into; the name fields are one line.
+        self.assertNotIn("editable", states(self.app.memo1))
+        for field in (self.app.edit1, self.app.edit2):
+            self.assertFalse({"read only", "multi line"} & states(field))
+
+    def test_each_caption_labels_its_box_both_ways(self):
+        for name in ["ชื่อคุณ", "ชื่อคนรัก", "คำทำนาย"]:
+            with self.subTest(name=name):
+                box = self.app.control("text", name)
+                caption = self.app.control("label", name)
+                self.assertEqual(related(box, pyatspi.RELATION_LABELLED_BY), [caption])
+                self.assertEqual(related(caption, pyatspi.RELATION_LABEL_FOR), [box])
+
+    def test_the_buttons_work_through_their_accessible_action(self):
+        app = self.app
+        type_text("Somchai")
+        key("Return")
+        app.wait_focus("ชื่อคนรัก")
+        type_text("Malee")
+        wait_for("the second name", lambda: desktop.text_of(app.edit2) == "Malee")
+        for button in (app.predict, app.close):
+            self.assertIn("Press", action_names(button))
+        press(app.predict)
+        wait_for("the prediction", lambda: desktop.text_of(app.memo1))
+        self.assertTrue(desktop.text_of(app.memo1).startswith("มีเขาเพียงผู้เดียวที่ชิดใกล้"))
+        press(app.close)
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_the_error_box_is_an_alert_that_carries_its_message(self):
+        app = self.app
+        type_text("7")
+        alert = wait_for("the error box", lambda: next(
+            (c for c in children(app.root) if c.getRoleName() == "alert"), None))
+        self.assertEqual(alert.name, "Error")
+        labels = wait_for("its message", lambda: [
+            c.name for c in _descendants(alert) if c.getRoleName() == "label"])
+        self.assertEqual(labels, [desktop.ERROR_TEXT])
+        ok = wait_for("the focus on OK", lambda: next(
+            (c for c in _descendants(alert)
+             if c.getRoleName() == "push button" and "focused" in states(c)), None))
+        self.assertEqual(ok.name, "OK")
+        key("Return")
+        wait_for("the box to close", lambda: app.error_box() is None)
+        app.wait_focus("ชื่อคุณ")
+
+
+def _descendants(node):
+    for child in children(node):
+        yield child
+        yield from _descendants(child)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
