@@ -32,6 +32,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
   QFont designed = font();
   designed.setPixelSize(11);
   setFont(designed);
+  // Names are English letters, drawn unkerned as by the designed bitmap font;
+  // that spares them the shaping pass, about half of each repaint of a long
+  // pasted name. Thai text is still shaped.
+  designed.setStyleStrategy(QFont::PreferNoShaping);
+  for (QLineEdit* edit : {Edit1, Edit2}) {
+    edit->setFont(designed);
+  }
 
   for (QLabel* label : {Label1, Label2, Label3}) {
     AutoSizeLabel(label);
