@@ -60,6 +60,33 @@ UINT DpiOf(HWND window)
   return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
 }
 
+// The DPI of the primary monitor, for placing the window before it exists.
+UINT SystemDpi()
+{
+  using GetDpiForSystemFn = UINT(WINAPI*)();
+  static const auto getDpiForSystem = reinterpret_cast<GetDpiForSystemFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForSystem")));
+  if (getDpiForSystem != nullptr) {
+    return getDpiForSystem();
+  }
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+// A rectangle of the given size at the centre of a monitor's work area.
+RECT CentredOnWorkArea(HMONITOR monitor, int width, int height)
+{
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(monitor, &info);
+  const RECT& work = info.rcWork;
+  const int left = work.left + ((work.right - work.left) - width) / 2;
+  const int top = work.top + ((work.bottom - work.top) - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
 bool IsSingleLineEdit(HWND control)
 {
   wchar_t name[8] = {};
@@ -224,20 +251,31 @@ TForm1::TForm1(HINSTANCE instance)
   windowClass.lpszClassName = kWindowClass;
   RegisterClassExW(&windowClass);
 
+  // The window is created where it will first show, at the centre of the
+  // primary monitor's work area, in its final size: moving it again before it
+  // is shown races with Wine's X11 driver, which can put it back.
   const RECT& designed = description_.bounds;
+  const int width = designed.right - designed.left;
+  const int height = designed.bottom - designed.top;
+  const UINT expectedDpi = SystemDpi();
+  const RECT outer = CentredOnWorkArea(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
+                                       Scale(width, expectedDpi), Scale(height, expectedDpi));
   CreateWindowExW(description_.exStyle, kWindowClass, description_.caption.c_str(),
-                  description_.style & ~static_cast<DWORD>(WS_VISIBLE), designed.left, designed.top,
-                  designed.right - designed.left, designed.bottom - designed.top, nullptr, nullptr,
-                  instance, this);
+                  description_.style & ~static_cast<DWORD>(WS_VISIBLE), outer.left, outer.top,
+                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
+                  this);
   if (handle_ == nullptr) {
     return;
   }
   CreateComponents();
   const UINT dpi = DpiOf(handle_);
   ApplyDpi(dpi);
-  SetWindowPos(handle_, nullptr, 0, 0, Scale(designed.right - designed.left, dpi),
-               Scale(designed.bottom - designed.top, dpi),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (dpi != expectedDpi) {
+    const RECT placed = CentredOnWorkArea(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY),
+                                          Scale(width, dpi), Scale(height, dpi));
+    SetWindowPos(handle_, nullptr, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   FormCreate(handle_);
 }
 
@@ -259,15 +297,6 @@ TForm1::~TForm1()
 
 void TForm1::Show(int showCommand)
 {
-  RECT outer{};
-  GetWindowRect(handle_, &outer);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT& work = monitor.rcWork;
-  const int left = work.left + ((work.right - work.left) - (outer.right - outer.left)) / 2;
-  const int top = work.top + ((work.bottom - work.top) - (outer.bottom - outer.top)) / 2;
-  SetWindowPos(handle_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(handle_, showCommand);
   UpdateWindow(handle_);
 }

@@ -23,7 +23,7 @@ class TForm1 {
 
   [[nodiscard]] HWND Handle() const noexcept { return handle_; }
 
-  // Shows the window centred on its monitor's work area.
+  // Shows the window, centred on the primary monitor's work area.
   void Show(int showCommand);
 
   // Components, in the order they are declared.

@@ -6,6 +6,7 @@
 //   love-predict-probe state        the window, its controls, focus, error box
 //   love-predict-probe text N       the core's paragraph for love number N
 //   love-predict-probe clipboard    the clipboard's text
+//   love-predict-probe chars NAME HEX...  posts UTF-16 units to a control as WM_CHAR
 //   love-predict-probe resize W H   gives the window a new outer size
 
 #include <windows.h>
@@ -335,6 +336,24 @@ int wmain(int argc, wchar_t** argv)
     Print(Quote(text));
     return 0;
   }
+  if (command == L"chars" && argc >= 4) {
+    // Posts UTF-16 units to a control as typed characters, for what the X
+    // keyboard cannot type under Wine (characters beyond 16 bits).
+    HWND main = FindWindowW(L"TForm1", nullptr);
+    HWND control = nullptr;
+    for (const Named& named : kControls) {
+      if (main != nullptr && Utf8(argv[2]) == named.name) {
+        control = GetDlgItem(main, named.id);
+      }
+    }
+    bool ok = control != nullptr;
+    for (int i = 3; ok && i < argc; ++i) {
+      const auto unit = static_cast<WPARAM>(std::wcstoul(argv[i], nullptr, 16));
+      ok = PostMessageW(control, WM_CHAR, unit, 1) != FALSE;
+    }
+    Print(Bool(ok));
+    return ok ? 0 : 1;
+  }
   if (command == L"resize" && argc == 4) {
     HWND main = FindWindowW(L"TForm1", nullptr);
     const int width = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
@@ -344,6 +363,8 @@ int wmain(int argc, wchar_t** argv)
     Print(Bool(ok));
     return ok ? 0 : 1;
   }
-  Print("{\"error\":\"usage: love-predict-probe state | text N | clipboard | resize W H\"}");
+  Print(
+      "{\"error\":\"usage: love-predict-probe state | text N | clipboard | chars NAME HEX... | "
+      "resize W H\"}");
   return 2;
 }

@@ -232,12 +232,15 @@ class Program:
 
     def wait_for(self, predicate, what, timeout=15):
         deadline = time.monotonic() + timeout
+        state = None
         while True:
-            state = self.state()
             try:
+                # A read can fail while a window is coming or going; the next
+                # one is taken as it comes.
+                state = self.state()
                 if predicate(state):
                     return state
-            except (KeyError, TypeError):
+            except (KeyError, TypeError, ValueError, subprocess.SubprocessError):
                 pass
             if time.monotonic() > deadline:
                 raise Failure(f"timed out waiting for {what}; last seen: {summary(state)}")
@@ -287,7 +290,8 @@ def case_start_layout(p, env):
     check(w["title"] == CAPTION, f"caption {w['title']!r}")
     left, top, right, bottom = w["rect"]
     size = (right - left, bottom - top)
-    check(size == (scale(OUTER_SIZE[0], dpi), scale(OUTER_SIZE[1], dpi)), f"outer size {size}")
+    check(size == (scale(OUTER_SIZE[0], dpi), scale(OUTER_SIZE[1], dpi)),
+          f"outer size {size} (Memo1 at {s['controls']['Memo1']['rect']})")
     wl, wt, wr, wb = w["workArea"]
     check(abs((left + right) - (wl + wr)) <= 1 and abs((top + bottom) - (wt + wb)) <= 1,
           f"window {w['rect']} not centred on the work area {w['workArea']}")
@@ -478,6 +482,27 @@ def refused(field, keys, typed=None, needs_clipboard=False):
     return case
 
 
+def case_surrogate_pair(p, env):
+    # Wine's X keyboard cannot type a character beyond 16 bits, so its two
+    # UTF-16 halves are posted as the keyboard driver would post them.
+    d = env["desktop"]
+    name = p.state()["controls"]["Edit1"]["text"]
+    check(p.last["focus"] == "Edit1", f"focus on {p.last['focus']}")
+    check(p.probe("chars", "Edit1", "d83d", "de00") is True, "could not post the characters")
+    s = p.wait_for(lambda s: s["errorBox"] is not None, "the error box")
+    check(s["errorBox"]["texts"] == [ERROR_TEXT], f"box text {s['errorBox']['texts']}")
+    d.keys("Return")
+    p.wait_for(lambda s: s["errorBox"] is None and s["focus"] == "Edit1", "the box gone")
+    # A second box, for the pair's other half, would take the next key.
+    d.keys("End")
+    d.type("x")
+    s = p.wait_for(lambda s: s["errorBox"] is not None or
+                   s["controls"]["Edit1"]["text"] == name + "x", "the next letter typed")
+    check(s["errorBox"] is None, "the pair brought up a second box")
+    d.keys("BackSpace")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == name, "Edit1 restored")
+
+
 def case_spaces(p, env):
     # Spaces are accepted anywhere, and two names of spaces alone are names.
     d = env["desktop"]
@@ -489,7 +514,9 @@ def case_spaces(p, env):
     d.keys("space", "Return")
     p.wait_for(lambda s: s["focus"] == "Edit2" and s["controls"]["Edit2"]["sel"] == [0, 1],
                "Enter in Edit1 moving to Edit2")
-    d.keys("Return", "Return")
+    d.keys("Return")
+    p.wait_focus("BitBtn1")
+    d.keys("space")  # the button's own key clicks it too
     s = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][0],
                    "the paragraph for 0")
     check(texts(s)[:2] == (" ", " "), f"names {texts(s)[:2]}")
@@ -553,7 +580,9 @@ RUNS = [
         ("Ctrl+V in Edit1 is refused and pastes nothing", refused("Edit1", "ctrl+v", needs_clipboard=True)),
         ("Ctrl+X in Edit1 is refused and cuts nothing", refused("Edit1", "ctrl+x")),
         ("Ctrl+C in Edit1 is refused", refused("Edit1", "ctrl+c")),
-        ("two names of spaces show the paragraph for 0", case_spaces),
+        ("a character beyond 16 bits is refused with one box, not one per half",
+         case_surrogate_pair),
+        ("two names of spaces show the paragraph for 0 (Space on Predict)", case_spaces),
         ("resizing the window leaves every control in place", case_resize),
         ("Enter on the focused Close button ends the program with status 0", case_close_button),
     ]),
