@@ -2,7 +2,8 @@
 
 #include <imm.h>
 
-#include <iterator>
+#include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -18,18 +19,23 @@ using love::win32::Scale;
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"TForm1";
+constexpr const wchar_t* kWindowClass = L"TForm1";
 
 // Which member holds which control of the description.
 struct Component {
   int id;
   HWND TForm1::*field;
 };
-constexpr Component kComponents[] = {
-    {IDC_MEMO1, &TForm1::Memo1},     {IDC_EDIT1, &TForm1::Edit1},     {IDC_EDIT2, &TForm1::Edit2},
-    {IDC_LABEL1, &TForm1::Label1},   {IDC_LABEL2, &TForm1::Label2},   {IDC_LABEL3, &TForm1::Label3},
-    {IDC_BITBTN2, &TForm1::BitBtn2}, {IDC_BITBTN1, &TForm1::BitBtn1},
-};
+constexpr auto kComponents = std::to_array<Component>({
+    {IDC_MEMO1, &TForm1::Memo1},
+    {IDC_EDIT1, &TForm1::Edit1},
+    {IDC_EDIT2, &TForm1::Edit2},
+    {IDC_LABEL1, &TForm1::Label1},
+    {IDC_LABEL2, &TForm1::Label2},
+    {IDC_LABEL3, &TForm1::Label3},
+    {IDC_BITBTN2, &TForm1::BitBtn2},
+    {IDC_BITBTN1, &TForm1::BitBtn1},
+});
 
 // The buttons' glyphs: 18 x 18 images side by side, normal then disabled, on
 // an olive background that is drawn transparent.
@@ -37,7 +43,8 @@ struct Glyph {
   int buttonId;
   int bitmapId;
 };
-constexpr Glyph kGlyphs[] = {{IDC_BITBTN1, IDB_PREDICTGLYPH}, {IDC_BITBTN2, IDB_CLOSEGLYPH}};
+constexpr auto kGlyphs =
+    std::to_array<Glyph>({{IDC_BITBTN1, IDB_PREDICTGLYPH}, {IDC_BITBTN2, IDB_CLOSEGLYPH}});
 constexpr int kGlyphSize = 18;
 constexpr int kGlyphSpacing = 4;
 constexpr COLORREF kGlyphTransparent = RGB(128, 128, 0);
@@ -89,9 +96,9 @@ RECT CentredOnWorkArea(HMONITOR monitor, int width, int height)
 
 bool IsSingleLineEdit(HWND control)
 {
-  wchar_t name[8] = {};
-  GetClassNameW(control, name, 8);
-  return lstrcmpiW(name, L"Edit") == 0 &&
+  std::array<wchar_t, 8> name{};
+  GetClassNameW(control, name.data(), static_cast<int>(name.size()));
+  return lstrcmpiW(name.data(), L"Edit") == 0 &&
          (GetWindowLongPtrW(control, GWL_STYLE) & ES_MULTILINE) == 0;
 }
 
@@ -110,8 +117,8 @@ void FocusControl(HWND control)
 // disabled image; the other states show the normal one.
 HIMAGELIST LoadGlyph(HINSTANCE instance, int bitmapId, UINT dpi)
 {
-  constexpr int kStateImage[] = {0, 0, 0, 1, 0, 0};
-  constexpr int kStates = static_cast<int>(std::size(kStateImage));
+  constexpr std::array kStateImage{0, 0, 0, 1, 0, 0};
+  constexpr int kStates = static_cast<int>(kStateImage.size());
   const int size = Scale(kGlyphSize, dpi);
   auto* strip = static_cast<HBITMAP>(
       LoadImageW(instance, MAKEINTRESOURCEW(bitmapId), IMAGE_BITMAP, 2 * size, size, 0));
@@ -125,8 +132,8 @@ HIMAGELIST LoadGlyph(HINSTANCE instance, int bitmapId, UINT dpi)
   ReleaseDC(nullptr, screen);
   HGDIOBJ oldFrom = SelectObject(from, strip);
   HGDIOBJ oldTo = SelectObject(to, states);
-  for (int i = 0; i < kStates; ++i) {
-    BitBlt(to, i * size, 0, size, size, from, kStateImage[i] * size, 0, SRCCOPY);
+  for (std::size_t i = 0; i < kStateImage.size(); ++i) {
+    BitBlt(to, static_cast<int>(i) * size, 0, size, size, from, kStateImage[i] * size, 0, SRCCOPY);
   }
   SelectObject(from, oldFrom);
   SelectObject(to, oldTo);
@@ -150,8 +157,8 @@ void PassOn(HWND control, char32_t key, LPARAM lParam)
     return;
   }
   const char32_t offset = key - 0x10000;
-  DefSubclassProc(control, WM_CHAR, static_cast<WPARAM>(0xD800 + (offset >> 10)), lParam);
-  DefSubclassProc(control, WM_CHAR, static_cast<WPARAM>(0xDC00 + (offset & 0x3FF)), lParam);
+  DefSubclassProc(control, WM_CHAR, WPARAM{0xD800} + (offset >> 10), lParam);
+  DefSubclassProc(control, WM_CHAR, WPARAM{0xDC00} + (offset & 0x3FF), lParam);
 }
 
 bool IsKeyDown(LPARAM lParam, WPARAM key)
@@ -165,16 +172,16 @@ bool IsKeyDown(LPARAM lParam, WPARAM key)
 // ---------------------------------------------------------------------------
 // Handlers
 
-void TForm1::FormCreate(HWND /*sender*/)
+void TForm1::FormCreate(HWND /*sender*/) const
 {
   SetWindowTextW(Memo1, L"");
   SetWindowTextW(Edit1, L"");
   SetWindowTextW(Edit2, L"");
 }
 
-void TForm1::FormActivate(HWND /*sender*/) { FocusControl(Edit1); }
+void TForm1::FormActivate(HWND /*sender*/) const { FocusControl(Edit1); }
 
-void TForm1::BitBtn1Click(HWND /*sender*/)
+void TForm1::BitBtn1Click(HWND /*sender*/) const
 {
   const std::string yourName = love::win32::ToUtf8(love::win32::TextOf(Edit1));
   if (yourName.empty()) {
@@ -260,11 +267,13 @@ TForm1::TForm1(HINSTANCE instance)
   const UINT expectedDpi = SystemDpi();
   const RECT outer = CentredOnWorkArea(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
                                        Scale(width, expectedDpi), Scale(height, expectedDpi));
-  CreateWindowExW(description_.exStyle, kWindowClass, description_.caption.c_str(),
-                  description_.style & ~static_cast<DWORD>(WS_VISIBLE), outer.left, outer.top,
-                  outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance,
-                  this);
-  if (handle_ == nullptr) {
+  // WM_NCCREATE sets handle_. If creation fails there is no window, and a
+  // null handle_ tells the caller so.
+  if (CreateWindowExW(description_.exStyle, kWindowClass, description_.caption.c_str(),
+                      description_.style & ~static_cast<DWORD>(WS_VISIBLE), outer.left, outer.top,
+                      outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                      instance, this) == nullptr) {
+    handle_ = nullptr;
     return;
   }
   CreateComponents();
@@ -319,8 +328,8 @@ void TForm1::CreateComponents()
   // that are messages rather than styles.
   nameFields_[0] = NameField{this, &TForm1::Edit1KeyPress, 0};
   nameFields_[1] = NameField{this, &TForm1::Edit2KeyPress, 0};
-  const HWND fields[] = {Edit1, Edit2};
-  for (std::size_t i = 0; i < std::size(fields); ++i) {
+  const std::array fields{Edit1, Edit2};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
     SetWindowSubclass(fields[i], &TForm1::NameFieldProc, 0,
                       reinterpret_cast<DWORD_PTR>(&nameFields_[i]));
     SendMessageW(fields[i], EM_SETLIMITTEXT, 0, 0);  // no length limit
@@ -337,7 +346,7 @@ void TForm1::ApplyDpi(UINT dpi)
 {
   HFONT oldFont = font_;
   font_ = CreateFontW(-MulDiv(description_.fontPoints, static_cast<int>(dpi), 72), 0, 0, 0,
-                      description_.fontWeight, description_.fontItalic, FALSE, FALSE,
+                      description_.fontWeight, description_.fontItalic ? TRUE : FALSE, FALSE, FALSE,
                       description_.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                       DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, description_.fontFace.c_str());
   for (const auto& control : description_.controls) {
@@ -351,7 +360,7 @@ void TForm1::ApplyDpi(UINT dpi)
     DeleteObject(oldFont);
   }
 
-  for (std::size_t i = 0; i < std::size(kGlyphs); ++i) {
+  for (std::size_t i = 0; i < kGlyphs.size(); ++i) {
     HIMAGELIST oldList = glyphs_[i];
     glyphs_[i] = LoadGlyph(instance_, kGlyphs[i].bitmapId, dpi);
     BUTTON_IMAGELIST image{};
@@ -389,7 +398,7 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
   switch (message) {
     case WM_COMMAND: {
-      const auto sender = reinterpret_cast<HWND>(lParam);
+      auto* const sender = reinterpret_cast<HWND>(lParam);
       if (HIWORD(wParam) == BN_CLICKED && sender != nullptr) {
         if (sender == BitBtn1) {
           BitBtn1Click(BitBtn1);
@@ -486,22 +495,25 @@ LRESULT TForm1::TypeIntoNameField(NameField& field, HWND hwnd, WPARAM wParam, LP
       key = 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) +
             (static_cast<char32_t>(unit) - 0xDC00);
     } else {
-      char32_t lone = high;  // its other half never came
-      (this->*field.onKeyPress)(hwnd, lone);
-      if (lone != 0) {
-        PassOn(hwnd, lone, lParam);
-      }
+      PressKey(field, hwnd, high, lParam);  // its other half never came
     }
   }
   if (key == unit && IS_HIGH_SURROGATE(unit)) {
     field.pendingHighSurrogate = unit;
     return 0;
   }
+  PressKey(field, hwnd, key, lParam);
+  return 0;
+}
+
+// One character through the field's key-press handler, then on to the field
+// unless the handler discarded it.
+void TForm1::PressKey(const NameField& field, HWND hwnd, char32_t key, LPARAM lParam)
+{
   (this->*field.onKeyPress)(hwnd, key);
   if (key != 0) {
     PassOn(hwnd, key, lParam);
   }
-  return 0;
 }
 
 LRESULT CALLBACK TForm1::MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam,

@@ -8,6 +8,7 @@
 // Needs windows.h before it.
 #include <commctrl.h>
 
+#include <array>
 #include <string>
 
 #include "WindowDescription.h"
@@ -20,6 +21,8 @@ class TForm1 {
   ~TForm1();
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
+  TForm1(TForm1&&) = delete;
+  TForm1& operator=(TForm1&&) = delete;
 
   [[nodiscard]] HWND Handle() const noexcept { return handle_; }
 
@@ -38,9 +41,9 @@ class TForm1 {
 
   // Handlers. A key-press handler gets each typed character before the field
   // does; setting it to 0 discards it.
-  void FormCreate(HWND sender);
-  void FormActivate(HWND sender);
-  void BitBtn1Click(HWND sender);
+  void FormCreate(HWND sender) const;
+  void FormActivate(HWND sender) const;
+  void BitBtn1Click(HWND sender) const;
   void Edit1KeyPress(HWND sender, char32_t& key);
   void Edit2KeyPress(HWND sender, char32_t& key);
 
@@ -56,14 +59,15 @@ class TForm1 {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR, DWORD_PTR data);
-  static LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                   DWORD_PTR data);
+                                        UINT_PTR id, DWORD_PTR data);
+  static LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam,
+                                   UINT_PTR id, DWORD_PTR data);
   static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR, DWORD_PTR data);
+                                     UINT_PTR id, DWORD_PTR data);
 
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT TypeIntoNameField(NameField& field, HWND hwnd, WPARAM wParam, LPARAM lParam);
+  void PressKey(const NameField& field, HWND hwnd, char32_t key, LPARAM lParam);
   void CreateComponents();
   void ApplyDpi(UINT dpi);
   void ShowNameError();
@@ -72,8 +76,8 @@ class TForm1 {
   love::win32::WindowDescription description_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
-  HIMAGELIST glyphs_[2] = {};
-  NameField nameFields_[2];
+  std::array<HIMAGELIST, 2> glyphs_{};
+  std::array<NameField, 2> nameFields_{};
   HWND lastFocus_ = nullptr;
   bool activated_ = false;
   std::wstring errorText_;

@@ -7,8 +7,7 @@
 
 #include "Unit1.h"
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
-                    int showCommand)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCmd)
 {
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
@@ -17,9 +16,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
 
   TForm1 form(instance);
   if (form.Handle() == nullptr) {
-    return 1;  // the window description did not load: a broken build
+    // The window description did not load (a broken build), or the system
+    // would not create the window.
+    return 1;
   }
-  form.Show(showCommand);
+  form.Show(showCmd);
 
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
