@@ -11,7 +11,8 @@
 
 #include <windows.h>
 
-#include <cstdio>
+#include <array>
+#include <cstddef>
 #include <cwchar>
 #include <initializer_list>
 #include <string>
@@ -27,11 +28,16 @@ struct Named {
   int id;
   const char* name;
 };
-constexpr Named kControls[] = {
-    {IDC_MEMO1, "Memo1"},     {IDC_EDIT1, "Edit1"},     {IDC_EDIT2, "Edit2"},
-    {IDC_LABEL1, "Label1"},   {IDC_LABEL2, "Label2"},   {IDC_LABEL3, "Label3"},
-    {IDC_BITBTN2, "BitBtn2"}, {IDC_BITBTN1, "BitBtn1"},
-};
+constexpr auto kControls = std::to_array<Named>({
+    {IDC_MEMO1, "Memo1"},
+    {IDC_EDIT1, "Edit1"},
+    {IDC_EDIT2, "Edit2"},
+    {IDC_LABEL1, "Label1"},
+    {IDC_LABEL2, "Label2"},
+    {IDC_LABEL3, "Label3"},
+    {IDC_BITBTN2, "BitBtn2"},
+    {IDC_BITBTN1, "BitBtn1"},
+});
 
 // Joins pieces; plain `+` chains on strings trip a false -Wrestrict in GCC 12.
 std::string Cat(std::initializer_list<std::string_view> parts)
@@ -58,16 +64,18 @@ std::string Utf8(std::wstring_view text)
 
 std::string Quote(std::string_view utf8)
 {
+  constexpr std::string_view kHex = "0123456789abcdef";
   std::string out(1, '"');
   for (const char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
+    const std::size_t byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
     } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
+      // A control character, as \u00XX.
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
     } else {
       out += c;
     }
@@ -101,9 +109,9 @@ std::wstring TextOf(HWND window)
 
 std::wstring ClassOf(HWND window)
 {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
+  std::array<wchar_t, 64> name{};
+  GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+  return name.data();
 }
 
 const char* NameOf(HWND main, HWND control)
@@ -133,7 +141,7 @@ void BecomeDpiAware()
   using Fn = BOOL(WINAPI*)(HANDLE);
   const auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
       GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
-  const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
+  auto* const perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<INT_PTR>(-4));
   if (fn == nullptr || !fn(perMonitorV2)) {
     SetProcessDPIAware();
   }
@@ -151,8 +159,8 @@ std::string ErrorBox(DWORD thread)
   EnumWindows(
       [](HWND window, LPARAM data) -> BOOL {
         auto& s = *reinterpret_cast<Search*>(data);
-        if (GetWindowThreadProcessId(window, nullptr) == s.thread && IsWindowVisible(window) &&
-            ClassOf(window) == L"#32770") {
+        if (GetWindowThreadProcessId(window, nullptr) == s.thread &&
+            IsWindowVisible(window) != FALSE && ClassOf(window) == L"#32770") {
           s.found.push_back(window);
         }
         return TRUE;
@@ -223,7 +231,7 @@ std::string State()
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(main, GWL_STYLE));
 
   std::string out = Cat({"{\"pid\":", Number(pid)});
-  out += Cat({",\"window\":{\"title\":", Quote(TextOf(main))});
+  out += Cat({R"(,"window":{"title":)", Quote(TextOf(main))});
   out += Cat({",\"visible\":", Bool(IsWindowVisible(main) != FALSE)});
   out += Cat({",\"enabled\":", Bool(IsWindowEnabled(main) != FALSE)});
   out += Cat({",\"rect\":", Rect(outer)});
@@ -358,8 +366,9 @@ int wmain(int argc, wchar_t** argv)
     HWND main = FindWindowW(L"TForm1", nullptr);
     const int width = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
     const int height = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
-    const bool ok = main != nullptr && SetWindowPos(main, nullptr, 0, 0, width, height,
-                                                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const bool ok =
+        main != nullptr && SetWindowPos(main, nullptr, 0, 0, width, height,
+                                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
     Print(Bool(ok));
     return ok ? 0 : 1;
   }
