@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -111,6 +112,7 @@ class RandomKeysTest : public QObject {
 
  private Q_SLOTS:
   void randomInputKeepsTheWindowsPromises();
+  void cleanup() { recording_.reset(); }
 
  private:
   enum class Field { None, Edit1, Edit2 };
@@ -139,8 +141,8 @@ class RandomKeysTest : public QObject {
   [[nodiscard]] QString CheckInvariants() const;
   [[nodiscard]] QString History() const;
 
-  TForm1* form_ = nullptr;
-  RecordingForm* recording_ = nullptr;
+  std::unique_ptr<RecordingForm> recording_;
+  TForm1* form_ = nullptr;  // the recording's form
   const std::uint64_t seed_ = SeedFromEnvironment();
   std::mt19937_64 random_{seed_};
   std::vector<char32_t> refused_ = RefusedCharacters();
@@ -153,6 +155,8 @@ class RandomKeysTest : public QObject {
   QString predictedYourName_;
   QString predictedLoverName_;
   QString stepError_;  // a promise of the step itself that was broken
+  QString memoBeforeClick_;
+  int predictions_ = 0;
   std::deque<QString> history_;
 };
 
@@ -383,22 +387,20 @@ void RandomKeysTest::randomInputKeepsTheWindowsPromises()
     letters_.push_back(c - U'A' + U'a');
   }
 
-  RecordingForm recording;
-  recording_ = &recording;
-  form_ = recording.get();
-  QVERIFY(recording.ShowAndActivate());
+  recording_ = std::make_unique<RecordingForm>();
+  form_ = recording_->get();
+  QVERIFY(recording_->ShowAndActivate());
   QApplication::clipboard()->setText(QStringLiteral("Somchai"));
 
   // Every Predict, by click, Enter or Space: an effective one (both names
   // given) must show the paragraph at once, an idle one must change nothing.
-  QString memoBeforeClick;
   QObject::connect(form_->BitBtn1, &QPushButton::pressed, form_,
-                   [&] { memoBeforeClick = form_->Memo1->toPlainText(); });
-  QObject::connect(form_->BitBtn1, &QPushButton::clicked, form_, [&] {
+                   [this] { memoBeforeClick_ = form_->Memo1->toPlainText(); });
+  QObject::connect(form_->BitBtn1, &QPushButton::clicked, form_, [this] {
     const QString yourName = form_->Edit1->text();
     const QString loverName = form_->Edit2->text();
     if (yourName.isEmpty() || loverName.isEmpty()) {
-      if (form_->Memo1->toPlainText() != memoBeforeClick) {
+      if (form_->Memo1->toPlainText() != memoBeforeClick_) {
         stepError_ = QStringLiteral("Predict with an empty name changed the prediction");
       }
       return;
@@ -414,8 +416,7 @@ void RandomKeysTest::randomInputKeepsTheWindowsPromises()
     }
   });
 
-  int predictions = 0;
-  QObject::connect(form_->BitBtn1, &QPushButton::clicked, form_, [&] { ++predictions; });
+  QObject::connect(form_->BitBtn1, &QPushButton::clicked, form_, [this] { ++predictions_; });
   for (int step = 0; step < steps; ++step) {
     Step();
     while (history_.size() > 25) {
@@ -432,9 +433,9 @@ void RandomKeysTest::randomInputKeepsTheWindowsPromises()
                                              .arg(step)
                                              .arg(error, History())));
   }
-  qInfo("random keys: %zu error boxes, %d Predict commands", expectedBoxes_, predictions);
+  qInfo("random keys: %zu error boxes, %d Predict commands", expectedBoxes_, predictions_);
   // A walk that never predicted or never refused anything proved little.
-  QVERIFY(predictions > 0);
+  QVERIFY(predictions_ > 0);
   QVERIFY(expectedBoxes_ > 0);
 }
 
