@@ -8,7 +8,16 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh
 cmake --preset release -DLOVE_BUILD_BENCH=ON >/dev/null
-cmake --build --preset release --target love_bench
+cmake --build --preset release --target love_bench love_bench_startup love_bench_predict
 echo "cores (nproc): $(nproc)"
 build/release/bench/love_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   "$@"
+
+# The window's benchmarks: start-up on a private Xvfb desktop against minimal
+# windows and the bare window description, then Predict with a 1 MB name.
+b=build/release/bench
+tests/e2e/with-desktop.sh -- "$b/startup/love_bench_startup" \
+  "$b/startup/liblove_bench_ready_hook.so" 40 "$b/startup/love_bench_minimal_window" \
+  "$b/startup/love_bench_minimal_thai_window" "$b/startup/love_bench_bare_form" \
+  build/release/app/love-predict
+"$b/predict/love_bench_predict" 30
