@@ -171,10 +171,10 @@ int main(int argc, char* argv[])
     const double extra =
         Median(Column(subject, &Run::rssKiB)) - Median(Column(baseline, &Run::rssKiB));
     std::cout << "  " << subject.name << " / " << baseline.name << ": time " << std::setprecision(3)
-              << ratio << (ratio <= kTimeTarget ? " (met" : " (missed") << " <= " << kTimeTarget
-              << "), peak RSS " << std::showpos << std::setprecision(0) << extra << std::noshowpos
-              << " KiB" << (extra <= kRssTargetKiB ? " (met" : " (missed") << " <= +"
-              << kRssTargetKiB << ")\n"
+              << ratio << " (target <= " << std::setprecision(2) << kTimeTarget << ": "
+              << (ratio <= kTimeTarget ? "met" : "missed") << "), peak RSS " << std::showpos
+              << std::setprecision(0) << extra << std::noshowpos << " KiB (target <= +"
+              << kRssTargetKiB << " KiB: " << (extra <= kRssTargetKiB ? "met" : "missed") << ")\n"
               << std::setprecision(1);
   }
   return EXIT_SUCCESS;
