@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
+#include <ostream>
 #include <random>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -15,6 +18,9 @@ struct LoveCase {
   unsigned long long rawSum;
   int loveNumber;
 };
+
+// Lets a failure name the case instead of dumping its bytes.
+void PrintTo(const LoveCase& c, std::ostream* os) { *os << c.what; }
 
 class LoveNumberCases : public testing::TestWithParam<LoveCase> {};
 
@@ -53,7 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoveCase{"high-bit look-alikes", "\xC1\xC5\xC9\xCF\xD5", "\xE1\xE5\xE9\xEF\xF5", 0, 0},
         LoveCase{"Thai in UTF-8", "\xE0\xB8\xAA\xE0\xB8\xA1\xE0\xB8\x8A\xE0\xB8\xB2\xE0\xB8\xA2",
                  "Ann", 1, 1},
-        LoveCase{"NUL bytes", std::string("a\0e", 3), "i", 7, 7}));
+        LoveCase{"NUL bytes", std::string("a\0e", 3), "i", 7, 7}),
+    [](const testing::TestParamInfo<LoveCase>& param) {
+      // Readable, unique test names: the case's words, then its index.
+      std::string name;
+      for (const char c : std::string_view(param.param.what)) {
+        name.push_back(std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_');
+      }
+      return name + "_" + std::to_string(param.index);
+    });
 
 TEST(FoldLoveSum, AddsOnlyTheFirstTwoDigits)
 {
