@@ -10,21 +10,12 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
 import desktop  # noqa: E402
-from desktop import key, type_text, wait_for  # noqa: E402
 
 
 def main(program, output):
     app = desktop.App(program)
     try:
-        type_text("Somchai")
-        key("Return")
-        app.wait_focus("ชื่อคนรัก")
-        type_text("Malee")
-        key("Return")
-        app.wait_focus("ทำนาย")
-        key("Return")
-        wait_for("the prediction", lambda: desktop.text_of(app.memo1))
-        app.wait_focus("ชื่อคุณ")
+        app.predict_by_keyboard("Somchai", "Malee")
         x, y, width, height = app.frame_geometry()
         # No time stamps in the file, so an unchanged picture is an unchanged file.
         subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",

@@ -126,6 +126,23 @@ class App:
     def wait_focus(self, name):
         wait_for(f"the focus on {name!r}", lambda: self.focused_name() == name)
 
+    def enter_names_by_keyboard(self, your_name, lover_name):
+        """Types both names, walking on with Enter, up to the focus on Predict."""
+        type_text(your_name)
+        key("Return")
+        self.wait_focus("ชื่อคนรัก")
+        type_text(lover_name)
+        key("Return")
+        self.wait_focus("ทำนาย")
+
+    def predict_by_keyboard(self, your_name, lover_name):
+        """The typical use: both names, then Enter on Predict; returns the prediction."""
+        self.enter_names_by_keyboard(your_name, lover_name)
+        key("Return")
+        prediction = wait_for("the prediction", lambda: text_of(self.memo1))
+        self.wait_focus("ชื่อคุณ")
+        return prediction
+
     def click(self, node):
         """A real mouse click in the middle of a control."""
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)

@@ -34,7 +34,7 @@ def probe(program, out_json, main_shot, box_shot, extra_env):
     import pyatspi  # only the probe needs the accessibility bus
 
     import desktop
-    from desktop import key, type_text, wait_for
+    from desktop import type_text, wait_for
 
     def rect(node):
         e = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -63,15 +63,7 @@ def probe(program, out_json, main_shot, box_shot, extra_env):
     try:
         # By keyboard: with Qt 6.4 the accessible extents are not in screen
         # pixels when scaled, so a click at them would miss.
-        type_text("Somchai")
-        key("Return")
-        app.wait_focus("ชื่อคนรัก")
-        type_text("Malee")
-        key("Return")
-        app.wait_focus("ทำนาย")
-        key("Return")
-        wait_for("the prediction", lambda: desktop.text_of(app.memo1))
-        app.wait_focus("ชื่อคุณ")
+        app.predict_by_keyboard("Somchai", "Malee")
         window = app.window()
         result = {"main": {"client": client_geometry(app.xid), "accessible": rect(window),
                            "controls": controls(window)}}

@@ -21,12 +21,7 @@ class WindowTest(unittest.TestCase):
 
     def test_typical_use_by_keyboard_ends_in_the_paragraph_for_6(self):
         app = self.app
-        type_text("Somchai")
-        key("Return")
-        app.wait_focus("ชื่อคนรัก")
-        type_text("Malee")
-        key("Return")
-        app.wait_focus("ทำนาย")
+        app.enter_names_by_keyboard("Somchai", "Malee")
         self.assertEqual(desktop.text_of(app.memo1), "")
         key("Return")
         wait_for("the prediction", lambda: desktop.text_of(app.memo1))
