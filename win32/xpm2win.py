@@ -25,10 +25,10 @@ def parse_xpm(path):
     width, height, ncolors, cpp = (int(v) for v in fields[:4])
     colors = {}
     for line in strings[1 : 1 + ncolors]:
-        key, spec = line[:cpp], line[cpp:].split()
-        if "c" not in spec:
+        key, colour = line[:cpp], line[cpp:].split()
+        if "c" not in colour:
             raise ValueError(f"{path}: colour {key!r} has no 'c' visual")
-        value = spec[spec.index("c") + 1]
+        value = colour[colour.index("c") + 1]
         colors[key] = None if value.lower() == "none" else parse_color(path, value)
     rows = strings[1 + ncolors : 1 + ncolors + height]
     if len(rows) != height:
