@@ -26,9 +26,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
   PresentAsApplicationWindow(this);
   setupUi(this);
 
+  UseThaiFontsInPlaceOf(font().family());
   // The designed font is 8 points at 96 dpi, an 11-pixel em; a .ui file can
   // only state point sizes, so the pixel size is set here.
-  UseThaiFontsInPlaceOf(font().family());
   QFont designed = font();
   designed.setPixelSize(11);
   setFont(designed);
