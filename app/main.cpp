@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's main block: checks that there is a desktop to show the window
 // on, creates the main window and runs the event loop until it closes.
 

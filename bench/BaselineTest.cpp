@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The engine against the naive reference on generated names, and the engine's
 // promise not to allocate, checked with the counting operator new.
 #include "AllocationCounter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CalcLoveNumber on long names against the naive version, in the same run.
 // Prints Google Benchmark's table, then the ratio fast/naive per size and the
 // allocations per call of each.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks in the release tree (build/release) and runs them,
 # printing Google Benchmark's table and then each figure as a ratio against
 # its baseline from the same run. Arguments go to the benchmark program, e.g.

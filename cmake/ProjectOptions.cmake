@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Compiler settings every target of ours links privately: warnings, and the
 # sanitizers when asked for. Kept on an interface target so nothing leaks into
 # the global flags or into third-party code.

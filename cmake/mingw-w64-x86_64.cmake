@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-compiling for 64-bit Windows with Debian's MinGW-w64 (the win32 thread
 # model, so nothing links against a pthread DLL).
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "PredictionTexts.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arbitrary bytes into CalcLoveNumber and IsAcceptedNameChar, checking what
 // must hold for every input. The first two bytes (little-endian) choose where
 // the rest is cut into the two names.

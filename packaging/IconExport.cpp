@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the application icon's XPM artwork into the files an icon theme
 // wants: PNG pictures at whole multiples of its size, each source pixel drawn
 // as a square block so the small design stays crisp, and an SVG of the same

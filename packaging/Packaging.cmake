@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs love-predict as a desktop program (the binary, its desktop entry,
 # its icon in the hicolor theme and its AppStream metadata) and packages the
 # installed tree as a .deb with CPack:

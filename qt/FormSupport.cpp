@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "FormSupport.h"
 
 #include <QAccessible>

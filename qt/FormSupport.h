@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The small pieces of window behaviour the form relies on that Qt does not

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages listed in scripts/deps/<group>.txt for each group
 # named on the command line (all groups when none is named). Only what is
 # missing is installed, so a second run costs a few dpkg queries.

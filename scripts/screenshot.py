@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Takes the README's picture of the window: the typical use, 'Somchai' and
 'Malee' predicted, cropped to the window and its frame.
 

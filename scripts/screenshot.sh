@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Remakes docs/screenshot.png, the README's picture of the window, on a
 # private Xvfb desktop from the release build (or the program given).
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and runs every test stage in scripts/test.d
 # in order (unit and GUI tests first, then the slower gates). Stops at the first
 # stage that fails.

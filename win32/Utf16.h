@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // UTF-8 <-> UTF-16 at the boundary to the Win32 W functions: the core speaks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "WindowDescription.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window description in Unit1.rc is an ordinary DIALOGEX template, read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's main block: create the main window, run the event loop until
 // the window closes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Resource and control identifiers shared by Unit1.rc, the window code and the

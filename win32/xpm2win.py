@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Turns the program's XPM artwork into the files a Windows resource script
 takes: a palette BMP for a glyph strip, an ICO for the application icon.
 

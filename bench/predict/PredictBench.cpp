@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Predict with a 1 MB first name pasted into Edit1, timed from the click on
 // Predict to the prediction painted, against the same Predict with short
 // names in the same run. The two cases run in two windows, alternately, so

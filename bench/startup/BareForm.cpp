@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A start-up baseline between the minimal windows and love-predict: the main
 // window's description (qt/Unit1.ui) set up on a bare widget, with none of the
 // program's own code. What love-predict takes beyond it is its own doing.

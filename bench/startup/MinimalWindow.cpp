@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up baselines: the least a Qt 6 Widgets program with a window does,
 // a top-level widget holding one label. A bare top-level QLabel would not do:
 // it defers part of its set-up and would look faster than any real window.

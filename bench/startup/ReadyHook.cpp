@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Preloaded (LD_PRELOAD) into each program the start-up benchmark runs, so
 // that every program is timed to the same point without a line of it changed:
 // when LOVE_BENCH_READY_FD names a file descriptor, the hook writes one byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up of love-predict against minimal Qt 6 Widgets windows: from the fork
 // that execs a program to its window exposed, first frame drawn and the work
 // start-up queued done (signalled by the preloaded ready hook), with the CPU

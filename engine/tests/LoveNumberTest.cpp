@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "LoveNumber.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A seeded random walk over the window's keyboard and mouse input: typed
 // characters of every kind, editing keys, Ctrl shortcuts, Enter and Tab,
 // clicks on Predict and pastes that bypass the filter. After every step the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Developer build (warnings as errors) and the whole CTest suite, GUI included.
 set -euo pipefail
 cmake --preset dev >/dev/null

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Release build, and the checks that need it: the hardening of the built
 # binaries (tests labelled "hardening"). The rest of the suite already ran in
 # the dev and asan stages.

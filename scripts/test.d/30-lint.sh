@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Static analysis of our own C++ sources, whichever are checked in:
 # clang-format with .clang-format, clang-tidy with .clang-tidy, and cppcheck
 # at the warning level. Every tool has to report nothing. All three run even

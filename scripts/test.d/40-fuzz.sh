@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer target with clang (its own project, fuzz/) and runs it
 # for a bounded time from a copy of the checked-in seed corpus, so the corpus
 # in the tree stays as it is. A crash, a sanitizer report, a broken property

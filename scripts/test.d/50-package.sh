@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The program as a user gets it: the release build packaged as a .deb with
 # CPack, installed with apt-get, its installed files checked where a desktop
 # looks for them (desktop entry, AppStream metadata, icons), the installed

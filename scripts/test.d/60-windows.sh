@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The native Windows program: cross-build love-predict.exe with MinGW-w64, make
 # sure it needs nothing but DLLs that come with Windows, then test it end to
 # end under Wine on Xvfb (win32/tests/run_e2e.py).

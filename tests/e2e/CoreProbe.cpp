@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Answers for the end-to-end tests what the engine says, so they judge the
 // window against the same core it calls:
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Drives love-predict on a real X display the way a user does.
 
 Input goes in as real X events (xdotool); what the window shows is read back

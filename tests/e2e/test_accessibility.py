@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What a screen reader gets from love-predict, read over the AT-SPI bus.
 
     with-desktop.sh -- /usr/bin/python3 test_accessibility.py PATH/TO/love-predict

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A key storm on the real window: thousands of random keystrokes typed fast
 with real X events, in bursts. Between bursts and at the end the program must
 answer within a bound and its state must keep the window's promises.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The window at 200 % (QT_SCALE_FACTOR=2 on a 192-dpi screen) against 100 %
 (96 dpi): the window and every control in it take exactly twice as many
 pixels each way, their text grows with them, and no Thai mark of a caption,

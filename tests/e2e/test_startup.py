@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Starting love-predict with and without a desktop.
 
     with-desktop.sh -- /usr/bin/python3 test_startup.py PATH/TO/love-predict

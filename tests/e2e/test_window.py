@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """End-to-end tests of the main window and its name filter on a real X server.
 
     with-desktop.sh -- /usr/bin/python3 test_window.py PATH/TO/love-predict

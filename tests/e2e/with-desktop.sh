@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs a command on a private desktop: a fresh Xvfb display with the openbox
 # window manager (without one, a Qt window never becomes active and typed keys
 # are lost) and a session D-Bus, then tears it all down.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small engine-linked program for the hardening check: prints the love
 // number of the two names on its command line. It formats into a buffer of
 // known size on purpose: with _FORTIFY_SOURCE the call becomes __snprintf_chk,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks an ELF executable for the hardening Debian gives its packages:
 #   PIE           ELF type DYN with the PIE flag in DT_FLAGS_1 (a plain shared
 #                 library is DYN too, without the flag)

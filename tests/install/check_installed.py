@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Checks love-predict's installed files where a desktop looks for them.
 
     check_installed.py PREFIX ICON_SOURCE.xpm VERSION [FILE_LIST]

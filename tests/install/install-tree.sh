@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs a build tree into a fresh prefix, as `cmake --install` does for a
 # user, and checks the files that land there.
 #

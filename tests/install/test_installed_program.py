@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Starts the installed love-predict the way a desktop menu does, from its
 desktop entry, on a real X display, and uses it once.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the running love-predict window from another process and prints what
 // it finds as one JSON object, so that the end-to-end test checks the real
 // state of the controls (texts, places, focus, the error box) rather than

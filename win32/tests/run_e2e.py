@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """End-to-end test of love-predict.exe under Wine on Xvfb.
 
 Keys and clicks are real X events (xdotool); what the window then shows is read
