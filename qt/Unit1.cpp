@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: MIT
 #include "Unit1.h"
 
-#include "FormSupport.h"
+#include "AccessibleRole.h"
+#include "AutoSizeLabel.h"
+#include "ButtonGlyph.h"
+#include "FocusControl.h"
+#include "KeyPressFilter.h"
 #include "LoveNumber.h"
 #include "NameFilter.h"
 #include "PredictionTexts.h"
+#include "ScreenCentring.h"
+#include "ThaiFonts.h"
+#include "ui_Unit1.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -22,10 +29,10 @@ std::string_view View(const QByteArray& bytes)
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>())
 {
   PresentAsApplicationWindow(this);
-  setupUi(this);
+  ui_->setupUi(this);
 
   UseThaiFontsInPlaceOf(font().family());
   // The designed font is 8 points at 96 dpi, an 11-pixel em; a .ui file can
@@ -37,22 +44,35 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
   // that spares them the shaping pass, about half of each repaint of a long
   // pasted name. Thai text is still shaped.
   designed.setStyleStrategy(QFont::PreferNoShaping);
-  for (QLineEdit* edit : {Edit1, Edit2}) {
+  for (QLineEdit* edit : {Edit1(), Edit2()}) {
     edit->setFont(designed);
   }
 
-  for (QLabel* label : {Label1, Label2, Label3}) {
+  for (QLabel* label : {Label1(), Label2(), Label3()}) {
     AutoSizeLabel(label);
   }
-  for (QPushButton* button : {BitBtn2, BitBtn1}) {
+  for (QPushButton* button : {BitBtn2(), BitBtn1()}) {
     ApplyGlyph(button);
   }
-  new KeyPressFilter(Edit1, [this](QObject* sender, char32_t& key) { Edit1KeyPress(sender, key); });
-  new KeyPressFilter(Edit2, [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
+  new KeyPressFilter(Edit1(),
+                     [this](QObject* sender, char32_t& key) { Edit1KeyPress(sender, key); });
+  new KeyPressFilter(Edit2(),
+                     [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
   new ScreenCentring(this);
 
   FormCreate(this);
 }
+
+TForm1::~TForm1() = default;
+
+QPlainTextEdit* TForm1::Memo1() { return ui_->Memo1; }
+QLineEdit* TForm1::Edit1() { return ui_->Edit1; }
+QLineEdit* TForm1::Edit2() { return ui_->Edit2; }
+QLabel* TForm1::Label1() { return ui_->Label1; }
+QLabel* TForm1::Label2() { return ui_->Label2; }
+QLabel* TForm1::Label3() { return ui_->Label3; }
+QPushButton* TForm1::BitBtn2() { return ui_->BitBtn2; }
+QPushButton* TForm1::BitBtn1() { return ui_->BitBtn1; }
 
 void TForm1::SetErrorBoxPresenter(ErrorBoxPresenter presenter)
 {
@@ -74,49 +94,49 @@ bool TForm1::event(QEvent* event)
 
 void TForm1::FormCreate(QObject* /*Sender*/)
 {
-  Memo1->clear();
-  Edit1->clear();
-  Edit2->clear();
+  Memo1()->clear();
+  Edit1()->clear();
+  Edit2()->clear();
 }
 
-void TForm1::FormActivate(QObject* /*Sender*/) { FocusControl(Edit1); }
+void TForm1::FormActivate(QObject* /*Sender*/) { FocusControl(Edit1()); }
 
 void TForm1::BitBtn1Click(QObject* /*Sender*/)
 {
-  if (Edit1->text().isEmpty()) {
+  if (Edit1()->text().isEmpty()) {
     return;
   }
-  if (Edit2->text().isEmpty()) {
+  if (Edit2()->text().isEmpty()) {
     return;
   }
-  Memo1->clear();
-  const QByteArray yourName = Edit1->text().toUtf8();
-  const QByteArray loverName = Edit2->text().toUtf8();
+  Memo1()->clear();
+  const QByteArray yourName = Edit1()->text().toUtf8();
+  const QByteArray loverName = Edit2()->text().toUtf8();
   const int loveNumber = love::CalcLoveNumber(View(yourName), View(loverName));
   const std::string_view paragraph = love::PredictionText(loveNumber);
-  Memo1->setPlainText(
+  Memo1()->setPlainText(
       QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size())));
-  FocusControl(Edit1);
+  FocusControl(Edit1());
 }
 
 void TForm1::Edit1KeyPress(QObject* /*Sender*/, char32_t& Key)
 {
   if (Key == 13) {
-    FocusControl(Edit2);
+    FocusControl(Edit2());
   }
   if (love::IsAcceptedNameChar(Key)) {
-    Memo1->clear();
+    Memo1()->clear();
   } else {
     ShowOnlyEnglishLettersError();
     Key = 0;
-    Memo1->clear();
+    Memo1()->clear();
   }
 }
 
 void TForm1::Edit2KeyPress(QObject* /*Sender*/, char32_t& Key)
 {
   if (Key == 13) {
-    FocusControl(BitBtn1);
+    FocusControl(BitBtn1());
   }
   if (!love::IsAcceptedNameChar(Key)) {
     ShowOnlyEnglishLettersError();

@@ -79,15 +79,15 @@ void Paste(QLineEdit* edit, const QString& text)
 bool Prepare(Case& c, const QString& yourName, const QString& loverName)
 {
   c.form = std::make_unique<TForm1>();
-  c.memoPaints = new PaintCounter(c.form->Memo1->viewport());
+  c.memoPaints = new PaintCounter(c.form->Memo1()->viewport());
   c.form->show();
   if (!QTest::qWaitForWindowActive(c.form.get())) {
     return false;
   }
-  Paste(c.form->Edit1, yourName);
-  c.form->Edit2->setText(loverName);
+  Paste(c.form->Edit1(), yourName);
+  c.form->Edit2()->setText(loverName);
   QApplication::processEvents();
-  return c.form->Edit1->text() == yourName;
+  return c.form->Edit1()->text() == yourName;
 }
 
 // One click on Predict, timed until the prediction box has been painted.
@@ -98,13 +98,13 @@ bool TimeOnePredict(Case& c)
   if (!QTest::qWaitForWindowActive(form)) {
     return false;
   }
-  form->Memo1->clear();
+  form->Memo1()->clear();
   QApplication::processEvents();
   const int paintsBefore = c.memoPaints->paints();
 
   QElapsedTimer timer;
   timer.start();
-  QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+  QTest::mouseClick(form->BitBtn1(), Qt::LeftButton);
   while (c.memoPaints->paints() == paintsBefore) {
     QApplication::processEvents();
     if (timer.elapsed() > 10'000) {
@@ -112,7 +112,7 @@ bool TimeOnePredict(Case& c)
     }
   }
   c.ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-  return !form->Memo1->toPlainText().isEmpty();
+  return !form->Memo1()->toPlainText().isEmpty();
 }
 
 double Median(std::vector<double> values)

@@ -28,6 +28,13 @@ class RecordingForm {
       boxes_.push_back({parent, request, QApplication::focusWidget()});
     });
   }
+  // The presenter holds this object's address: a copy or a move would record
+  // into the wrong one.
+  RecordingForm(const RecordingForm&) = delete;
+  RecordingForm& operator=(const RecordingForm&) = delete;
+  RecordingForm(RecordingForm&&) = delete;
+  RecordingForm& operator=(RecordingForm&&) = delete;
+  ~RecordingForm() = default;
 
   // Shows the window and waits for its first activation, as at start-up.
   bool ShowAndActivate()

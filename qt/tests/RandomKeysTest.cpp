@@ -120,14 +120,16 @@ class RandomKeysTest : public QObject {
 
   [[nodiscard]] QLineEdit* EditOf(Field field) const
   {
-    return field == Field::Edit1 ? form_->Edit1 : field == Field::Edit2 ? form_->Edit2 : nullptr;
+    return field == Field::Edit1   ? form_->Edit1()
+           : field == Field::Edit2 ? form_->Edit2()
+                                   : nullptr;
   }
   [[nodiscard]] Field FocusedField() const
   {
     QWidget* focus = QApplication::focusWidget();
-    return focus == form_->Edit1   ? Field::Edit1
-           : focus == form_->Edit2 ? Field::Edit2
-                                   : Field::None;
+    return focus == form_->Edit1()   ? Field::Edit1
+           : focus == form_->Edit2() ? Field::Edit2
+                                     : Field::None;
   }
 
   template <typename T>
@@ -167,8 +169,9 @@ void RandomKeysTest::TypeOne(char32_t code, bool refused)
   QLineEdit* edit = EditOf(field);
   QWidget* focusBefore = QApplication::focusWidget();
   const QString textBefore = edit != nullptr ? edit->text() : QString();
-  const QString otherBefore = field == Field::Edit1 ? form_->Edit2->text() : form_->Edit1->text();
-  const QString memoBefore = form_->Memo1->toPlainText();
+  const QString otherBefore =
+      field == Field::Edit1 ? form_->Edit2()->text() : form_->Edit1()->text();
+  const QString memoBefore = form_->Memo1()->toPlainText();
   const QString clipboardBefore = QApplication::clipboard()->text();
   const int cursor = edit != nullptr ? edit->cursorPosition() : 0;
   const int selectionStart = edit != nullptr ? edit->selectionStart() : -1;
@@ -206,15 +209,16 @@ void RandomKeysTest::TypeOne(char32_t code, bool refused)
     stepError_ = QStringLiteral("typing changed the other field");
   }
   // Every keystroke in the first field empties the prediction, none in the second does.
-  if (field == Field::Edit1 && !form_->Memo1->toPlainText().isEmpty()) {
+  if (field == Field::Edit1 && !form_->Memo1()->toPlainText().isEmpty()) {
     stepError_ = QStringLiteral("a keystroke in Edit1 left the prediction on show");
   }
-  if (field == Field::Edit2 && form_->Memo1->toPlainText() != memoBefore) {
+  if (field == Field::Edit2 && form_->Memo1()->toPlainText() != memoBefore) {
     stepError_ = QStringLiteral("a keystroke in Edit2 changed the prediction");
   }
   QWidget* expectedFocus =
-      code == 13 ? (field == Field::Edit1 ? static_cast<QWidget*>(form_->Edit2) : form_->BitBtn1)
-                 : edit;
+      code == 13
+          ? (field == Field::Edit1 ? static_cast<QWidget*>(form_->Edit2()) : form_->BitBtn1())
+          : edit;
   if (QApplication::focusWidget() != expectedFocus) {
     stepError_ =
         QStringLiteral("the focus went to %1")
@@ -230,7 +234,7 @@ void RandomKeysTest::TypeOne(char32_t code, bool refused)
 void RandomKeysTest::Step()
 {
   QWidget* focus = QApplication::focusWidget();
-  const bool onClose = focus == form_->BitBtn2;
+  const bool onClose = focus == form_->BitBtn2();
   const int roll = Below(100);
   QString what;
 
@@ -298,9 +302,9 @@ void RandomKeysTest::Step()
     QTest::sendKeyEvent(QTest::Click, focus, k.key, text, k.modifiers);
   } else if (roll < 92) {  // a click on Predict
     history_.push_back(QStringLiteral("click Predict"));
-    QTest::mouseClick(form_->BitBtn1, Qt::LeftButton);
+    QTest::mouseClick(form_->BitBtn1(), Qt::LeftButton);
   } else if (roll < 95) {  // a click somewhere in a name field
-    QLineEdit* edit = Below(2) == 0 ? form_->Edit1 : form_->Edit2;
+    QLineEdit* edit = Below(2) == 0 ? form_->Edit1() : form_->Edit2();
     const QPoint at(2 + Below(edit->width() - 4), edit->height() / 2);
     history_.push_back(QStringLiteral("click %1 at %2").arg(edit->objectName()).arg(at.x()));
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, at);
@@ -315,7 +319,7 @@ void RandomKeysTest::Step()
     QApplication::clipboard()->setText(text);
   } else {  // Paste from the field's context menu, which no key filter sees
     const bool first = Below(2) == 0;
-    QLineEdit* edit = first ? form_->Edit1 : form_->Edit2;
+    QLineEdit* edit = first ? form_->Edit1() : form_->Edit2();
     history_.push_back(QStringLiteral("context-menu paste into %1").arg(edit->objectName()));
     const bool clipboardHasText = !QApplication::clipboard()->text().isEmpty();
     edit->paste();
@@ -343,7 +347,7 @@ QString RandomKeysTest::CheckInvariants() const
         .arg(recording_->boxes().size())
         .arg(expectedBoxes_);
   }
-  const QString shown = form_->Memo1->toPlainText();
+  const QString shown = form_->Memo1()->toPlainText();
   if (shown.isEmpty()) {
     return {};
   }
@@ -395,13 +399,13 @@ void RandomKeysTest::randomInputKeepsTheWindowsPromises()
 
   // Every Predict, by click, Enter or Space: an effective one (both names
   // given) must show the paragraph at once, an idle one must change nothing.
-  QObject::connect(form_->BitBtn1, &QPushButton::pressed, form_,
-                   [this] { memoBeforeClick_ = form_->Memo1->toPlainText(); });
-  QObject::connect(form_->BitBtn1, &QPushButton::clicked, form_, [this] {
-    const QString yourName = form_->Edit1->text();
-    const QString loverName = form_->Edit2->text();
+  QObject::connect(form_->BitBtn1(), &QPushButton::pressed, form_,
+                   [this] { memoBeforeClick_ = form_->Memo1()->toPlainText(); });
+  QObject::connect(form_->BitBtn1(), &QPushButton::clicked, form_, [this] {
+    const QString yourName = form_->Edit1()->text();
+    const QString loverName = form_->Edit2()->text();
     if (yourName.isEmpty() || loverName.isEmpty()) {
-      if (form_->Memo1->toPlainText() != memoBeforeClick_) {
+      if (form_->Memo1()->toPlainText() != memoBeforeClick_) {
         stepError_ = QStringLiteral("Predict with an empty name changed the prediction");
       }
       return;
@@ -409,15 +413,16 @@ void RandomKeysTest::randomInputKeepsTheWindowsPromises()
     predicted_ = true;
     predictedYourName_ = yourName;
     predictedLoverName_ = loverName;
-    if (form_->Memo1->toPlainText() != Paragraph(LoveNumberOf(yourName, loverName))) {
+    if (form_->Memo1()->toPlainText() != Paragraph(LoveNumberOf(yourName, loverName))) {
       stepError_ = QStringLiteral("Predict did not show the paragraph of the two names");
     }
-    if (QApplication::focusWidget() != form_->Edit1 || form_->Edit1->selectedText() != yourName) {
+    if (QApplication::focusWidget() != form_->Edit1() ||
+        form_->Edit1()->selectedText() != yourName) {
       stepError_ = QStringLiteral("Predict did not return to Edit1 with its text selected");
     }
   });
 
-  QObject::connect(form_->BitBtn1, &QPushButton::clicked, form_, [this] { ++predictions_; });
+  QObject::connect(form_->BitBtn1(), &QPushButton::clicked, form_, [this] { ++predictions_; });
   for (int step = 0; step < steps; ++step) {
     Step();
     while (history_.size() > 25) {

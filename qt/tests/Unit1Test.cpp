@@ -44,10 +44,10 @@ class Unit1Test : public QObject {
   {
     TForm1* f = form_->get();
     QCOMPARE(f->windowTitle(), QStringLiteral("โปรแกรมทำนายความรักจากชื่อ"));
-    QVERIFY(f->Memo1->toPlainText().isEmpty());
-    QVERIFY(f->Edit1->text().isEmpty());
-    QVERIFY(f->Edit2->text().isEmpty());
-    QCOMPARE(QApplication::focusWidget(), f->Edit1);
+    QVERIFY(f->Memo1()->toPlainText().isEmpty());
+    QVERIFY(f->Edit1()->text().isEmpty());
+    QVERIFY(f->Edit2()->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), f->Edit1());
     QVERIFY(!f->windowIcon().isNull());
     QCOMPARE(f->font().pixelSize(), 11);
   }
@@ -56,45 +56,45 @@ class Unit1Test : public QObject {
   {
     TForm1* f = form_->get();
     QCOMPARE(f->size(), QSize(330, 290));
-    QCOMPARE(f->Memo1->geometry(), QRect(40, 104, 273, 177));
-    QCOMPARE(f->Edit1->geometry(), QRect(96, 24, 121, 22));
-    QCOMPARE(f->Edit2->geometry(), QRect(96, 48, 121, 22));
-    QCOMPARE(f->BitBtn2->geometry(), QRect(240, 48, 75, 25));
-    QCOMPARE(f->BitBtn1->geometry(), QRect(240, 24, 75, 25));
-    QCOMPARE(f->BitBtn1->text(), QStringLiteral("ทำนาย"));
-    QCOMPARE(f->BitBtn2->text(), QStringLiteral("ปิด"));
-    QCOMPARE(f->Label1->text(), QStringLiteral("ชื่อคุณ"));
-    QCOMPARE(f->Label2->text(), QStringLiteral("ชื่อคนรัก"));
-    QCOMPARE(f->Label3->text(), QStringLiteral("คำทำนาย"));
+    QCOMPARE(f->Memo1()->geometry(), QRect(40, 104, 273, 177));
+    QCOMPARE(f->Edit1()->geometry(), QRect(96, 24, 121, 22));
+    QCOMPARE(f->Edit2()->geometry(), QRect(96, 48, 121, 22));
+    QCOMPARE(f->BitBtn2()->geometry(), QRect(240, 48, 75, 25));
+    QCOMPARE(f->BitBtn1()->geometry(), QRect(240, 24, 75, 25));
+    QCOMPARE(f->BitBtn1()->text(), QStringLiteral("ทำนาย"));
+    QCOMPARE(f->BitBtn2()->text(), QStringLiteral("ปิด"));
+    QCOMPARE(f->Label1()->text(), QStringLiteral("ชื่อคุณ"));
+    QCOMPARE(f->Label2()->text(), QStringLiteral("ชื่อคนรัก"));
+    QCOMPARE(f->Label3()->text(), QStringLiteral("คำทำนาย"));
     // Captions end where designed and are as large as their Thai text needs,
     // marks above and below the line included.
-    QCOMPARE(f->Label1->geometry().right(), 88);  // ends at 89, exclusive
-    QCOMPARE(f->Label2->geometry().right(), 88);
-    QCOMPARE(f->Label3->geometry().left(), 40);
-    for (QLabel* label : {f->Label1, f->Label2, f->Label3}) {
+    QCOMPARE(f->Label1()->geometry().right(), 88);  // ends at 89, exclusive
+    QCOMPARE(f->Label2()->geometry().right(), 88);
+    QCOMPARE(f->Label3()->geometry().left(), 40);
+    for (QLabel* label : {f->Label1(), f->Label2(), f->Label3()}) {
       const QFontMetrics metrics(label->font());
       const QRect ink = metrics.boundingRect(label->text());
       QVERIFY2(label->width() >= ink.width() && label->height() >= metrics.height(),
                qPrintable(label->objectName()));
     }
     // Each caption stays level with its field.
-    QVERIFY(qAbs(f->Label1->geometry().center().y() - f->Edit1->geometry().center().y()) <= 2);
-    QVERIFY(qAbs(f->Label2->geometry().center().y() - f->Edit2->geometry().center().y()) <= 2);
-    QVERIFY(f->Label3->geometry().bottom() < f->Memo1->geometry().top());
+    QVERIFY(qAbs(f->Label1()->geometry().center().y() - f->Edit1()->geometry().center().y()) <= 2);
+    QVERIFY(qAbs(f->Label2()->geometry().center().y() - f->Edit2()->geometry().center().y()) <= 2);
+    QVERIFY(f->Label3()->geometry().bottom() < f->Memo1()->geometry().top());
   }
 
   void configuresTheBoxesAndButtons()
   {
     TForm1* f = form_->get();
-    QVERIFY(f->Memo1->isReadOnly());
-    QCOMPARE(f->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(f->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    QCOMPARE(f->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(f->Memo1->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    QVERIFY(f->Memo1->textInteractionFlags() & Qt::TextSelectableByMouse);
-    QCOMPARE(f->Edit1->maxLength(), std::numeric_limits<int>::max());
-    QCOMPARE(f->Edit2->maxLength(), std::numeric_limits<int>::max());
-    for (QPushButton* button : {f->BitBtn1, f->BitBtn2}) {
+    QVERIFY(f->Memo1()->isReadOnly());
+    QCOMPARE(f->Memo1()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(f->Memo1()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(f->Memo1()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(f->Memo1()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QVERIFY(f->Memo1()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QCOMPARE(f->Edit1()->maxLength(), std::numeric_limits<int>::max());
+    QCOMPARE(f->Edit2()->maxLength(), std::numeric_limits<int>::max());
+    for (QPushButton* button : {f->BitBtn1(), f->BitBtn2()}) {
       QVERIFY(!button->isDefault());
       QCOMPARE(button->iconSize(), QSize(18, 18));
       const QImage normal = button->icon().pixmap(18, 18, QIcon::Normal).toImage();
@@ -125,14 +125,14 @@ class Unit1Test : public QObject {
     };
     const std::vector<Expected> expected = {
         {f, QAccessible::Window, QStringLiteral("โปรแกรมทำนายความรักจากชื่อ")},
-        {f->Edit1, QAccessible::EditableText, QStringLiteral("ชื่อคุณ")},
-        {f->Edit2, QAccessible::EditableText, QStringLiteral("ชื่อคนรัก")},
-        {f->Memo1, QAccessible::EditableText, QStringLiteral("คำทำนาย")},
-        {f->BitBtn1, QAccessible::Button, QStringLiteral("ทำนาย")},
-        {f->BitBtn2, QAccessible::Button, QStringLiteral("ปิด")},
-        {f->Label1, QAccessible::StaticText, QStringLiteral("ชื่อคุณ")},
-        {f->Label2, QAccessible::StaticText, QStringLiteral("ชื่อคนรัก")},
-        {f->Label3, QAccessible::StaticText, QStringLiteral("คำทำนาย")},
+        {f->Edit1(), QAccessible::EditableText, QStringLiteral("ชื่อคุณ")},
+        {f->Edit2(), QAccessible::EditableText, QStringLiteral("ชื่อคนรัก")},
+        {f->Memo1(), QAccessible::EditableText, QStringLiteral("คำทำนาย")},
+        {f->BitBtn1(), QAccessible::Button, QStringLiteral("ทำนาย")},
+        {f->BitBtn2(), QAccessible::Button, QStringLiteral("ปิด")},
+        {f->Label1(), QAccessible::StaticText, QStringLiteral("ชื่อคุณ")},
+        {f->Label2(), QAccessible::StaticText, QStringLiteral("ชื่อคนรัก")},
+        {f->Label3(), QAccessible::StaticText, QStringLiteral("คำทำนาย")},
     };
     for (const Expected& e : expected) {
       QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(e.widget);
@@ -160,18 +160,18 @@ class Unit1Test : public QObject {
     QFETCH(QString, yourName);
     QFETCH(QString, loverName);
     TForm1* f = form_->get();
-    f->Edit1->setText(QStringLiteral("Bob"));
-    f->Edit2->setText(QStringLiteral("Alice"));
+    f->Edit1()->setText(QStringLiteral("Bob"));
+    f->Edit2()->setText(QStringLiteral("Alice"));
     f->BitBtn1Click();
-    QCOMPARE(f->Memo1->toPlainText(), Paragraph(9));
+    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(9));
 
-    f->Edit1->setText(yourName);
-    f->Edit2->setText(loverName);
-    f->Edit2->setFocus();
-    QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-    QCOMPARE(f->Memo1->toPlainText(), Paragraph(9));
+    f->Edit1()->setText(yourName);
+    f->Edit2()->setText(loverName);
+    f->Edit2()->setFocus();
+    QTest::mouseClick(f->BitBtn1(), Qt::LeftButton);
+    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(9));
     QVERIFY(form_->boxes().empty());
-    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);  // the click's own focus, nothing more
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1());  // the click's own focus, nothing more
   }
 
   void predictShowsTheParagraphAndSelectsTheFirstName_data()
@@ -191,32 +191,32 @@ class Unit1Test : public QObject {
     QFETCH(QString, loverName);
     QFETCH(int, loveNumber);
     TForm1* f = form_->get();
-    f->Edit1->setText(yourName);
-    f->Edit2->setText(loverName);
-    f->Edit2->setFocus();
+    f->Edit1()->setText(yourName);
+    f->Edit2()->setText(loverName);
+    f->Edit2()->setFocus();
     for (int round = 0; round < 2; ++round) {  // the same names give the same paragraph again
-      QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-      QCOMPARE(f->Memo1->toPlainText(), Paragraph(loveNumber));
-      QCOMPARE(QApplication::focusWidget(), f->Edit1);
-      QCOMPARE(f->Edit1->selectedText(), yourName);
-      QCOMPARE(f->Edit2->text(), loverName);
+      QTest::mouseClick(f->BitBtn1(), Qt::LeftButton);
+      QCOMPARE(f->Memo1()->toPlainText(), Paragraph(loveNumber));
+      QCOMPARE(QApplication::focusWidget(), f->Edit1());
+      QCOMPARE(f->Edit1()->selectedText(), yourName);
+      QCOMPARE(f->Edit2()->text(), loverName);
     }
   }
 
   void tabWalksTheDesignedOrder()
   {
     TForm1* f = form_->get();
-    f->Edit1->setText(QStringLiteral("Ann"));
-    f->Edit2->setText(QStringLiteral("Ben"));
-    const QList<QWidget*> order = {f->Edit2, f->BitBtn2, f->BitBtn1, f->Memo1, f->Edit1};
+    f->Edit1()->setText(QStringLiteral("Ann"));
+    f->Edit2()->setText(QStringLiteral("Ben"));
+    const QList<QWidget*> order = {f->Edit2(), f->BitBtn2(), f->BitBtn1(), f->Memo1(), f->Edit1()};
     for (QWidget* expected : order) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       QCOMPARE(QApplication::focusWidget(), expected);
     }
-    QCOMPARE(f->Edit1->selectedText(), QStringLiteral("Ann"));
+    QCOMPARE(f->Edit1()->selectedText(), QStringLiteral("Ann"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), f->Memo1);
-    QVERIFY(f->Memo1->toPlainText().isEmpty());  // Tab inserted nothing
+    QCOMPARE(QApplication::focusWidget(), f->Memo1());
+    QVERIFY(f->Memo1()->toPlainText().isEmpty());  // Tab inserted nothing
   }
 
   void enterAndSpaceClickTheFocusedButton_data()
@@ -230,31 +230,31 @@ class Unit1Test : public QObject {
   {
     QFETCH(int, key);
     TForm1* f = form_->get();
-    f->Edit1->setText(QStringLiteral("Somchai"));
-    f->Edit2->setText(QStringLiteral("Malee"));
-    f->BitBtn1->setFocus();
-    QTest::keyClick(f->BitBtn1, static_cast<Qt::Key>(key));
-    QCOMPARE(f->Memo1->toPlainText(), Paragraph(6));
+    f->Edit1()->setText(QStringLiteral("Somchai"));
+    f->Edit2()->setText(QStringLiteral("Malee"));
+    f->BitBtn1()->setFocus();
+    QTest::keyClick(f->BitBtn1(), static_cast<Qt::Key>(key));
+    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(6));
     QVERIFY(f->isVisible());
 
-    f->BitBtn2->setFocus();
-    QTest::keyClick(f->BitBtn2, static_cast<Qt::Key>(key));
+    f->BitBtn2()->setFocus();
+    QTest::keyClick(f->BitBtn2(), static_cast<Qt::Key>(key));
     QVERIFY(!f->isVisible());
   }
 
   void neitherButtonIsTheWindowsDefaultOrCancel()
   {
     TForm1* f = form_->get();
-    f->Edit1->setText(QStringLiteral("Somchai"));
-    f->Edit2->setText(QStringLiteral("Malee"));
-    f->Edit2->setFocus();
-    f->Edit2->deselect();
-    QTest::keyClick(f->Edit2, Qt::Key_Return);  // walks the focus, does not predict
-    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
-    QVERIFY(f->Memo1->toPlainText().isEmpty());
-    f->Edit1->setFocus();
+    f->Edit1()->setText(QStringLiteral("Somchai"));
+    f->Edit2()->setText(QStringLiteral("Malee"));
+    f->Edit2()->setFocus();
+    f->Edit2()->deselect();
+    QTest::keyClick(f->Edit2(), Qt::Key_Return);  // walks the focus, does not predict
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1());
+    QVERIFY(f->Memo1()->toPlainText().isEmpty());
+    f->Edit1()->setFocus();
     form_->boxes().clear();
-    QTest::keyClick(f->Edit1, Qt::Key_Escape);
+    QTest::keyClick(f->Edit1(), Qt::Key_Escape);
     QVERIFY(f->isVisible());
     QCOMPARE(form_->boxes().size(), std::size_t{1});
   }
@@ -262,7 +262,7 @@ class Unit1Test : public QObject {
   void closeButtonClosesTheWindow()
   {
     TForm1* f = form_->get();
-    QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+    QTest::mouseClick(f->BitBtn2(), Qt::LeftButton);
     QVERIFY(!f->isVisible());
   }
 
@@ -277,8 +277,8 @@ class Unit1Test : public QObject {
     QFETCH(QSize, size);
     TForm1* f = form_->get();
     QList<QRect> before;
-    const QList<QWidget*> controls = {f->Memo1,  f->Edit1,  f->Edit2,   f->Label1,
-                                      f->Label2, f->Label3, f->BitBtn2, f->BitBtn1};
+    const QList<QWidget*> controls = {f->Memo1(),  f->Edit1(),  f->Edit2(),   f->Label1(),
+                                      f->Label2(), f->Label3(), f->BitBtn2(), f->BitBtn1()};
     for (QWidget* w : controls) {
       before << w->geometry();
     }
@@ -292,14 +292,14 @@ class Unit1Test : public QObject {
   void laterActivationsLeaveTheFocusAlone()
   {
     TForm1* f = form_->get();
-    f->Edit2->setFocus();
+    f->Edit2()->setFocus();
     QWidget other;
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     f->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f));
-    QCOMPARE(QApplication::focusWidget(), f->Edit2);
+    QCOMPARE(QApplication::focusWidget(), f->Edit2());
   }
 
   // --- the name filter ---
@@ -329,12 +329,12 @@ class Unit1Test : public QObject {
     QFETCH(int, field);
     QFETCH(uint, code);
     TForm1* f = form_->get();
-    QLineEdit* edit = field == 1 ? f->Edit1 : f->Edit2;
+    QLineEdit* edit = field == 1 ? f->Edit1() : f->Edit2();
     const QString before = QStringLiteral("Ab");
     edit->setText(before);
     edit->setFocus();
     edit->setCursorPosition(2);
-    f->Memo1->setPlainText(Paragraph(3));
+    f->Memo1()->setPlainText(Paragraph(3));
 
     TypeCharacter(edit, code);
 
@@ -359,45 +359,45 @@ class Unit1Test : public QObject {
     }
     QCOMPARE(edit->text(), expected);
     // Only the first field's keystrokes clear the prediction, refused or not.
-    QCOMPARE(f->Memo1->toPlainText().isEmpty(), field == 1);
+    QCOMPARE(f->Memo1()->toPlainText().isEmpty(), field == 1);
     QCOMPARE(QApplication::focusWidget(),
-             code == 13 ? (field == 1 ? static_cast<QWidget*>(f->Edit2) : f->BitBtn1) : edit);
+             code == 13 ? (field == 1 ? static_cast<QWidget*>(f->Edit2()) : f->BitBtn1()) : edit);
   }
 
   void typingNamesFillsTheFields()
   {
     TForm1* f = form_->get();
-    f->Memo1->setPlainText(Paragraph(1));
-    TypeText(f->Edit1, QStringLiteral("Som"));
-    QVERIFY(f->Memo1->toPlainText().isEmpty());
-    f->Memo1->setPlainText(Paragraph(1));
-    TypeText(f->Edit1, QStringLiteral("chai"));
-    QCOMPARE(f->Edit1->text(), QStringLiteral("Somchai"));
-    QVERIFY(f->Memo1->toPlainText().isEmpty());
-    TypeText(f->Edit1, QStringLiteral("\r"));
-    QCOMPARE(QApplication::focusWidget(), f->Edit2);
-    f->Memo1->setPlainText(Paragraph(1));
-    TypeText(f->Edit2, QStringLiteral(" Ma lee"));
-    QCOMPARE(f->Edit2->text(), QStringLiteral(" Ma lee"));
-    QCOMPARE(f->Memo1->toPlainText(), Paragraph(1));  // the second field never clears it
+    f->Memo1()->setPlainText(Paragraph(1));
+    TypeText(f->Edit1(), QStringLiteral("Som"));
+    QVERIFY(f->Memo1()->toPlainText().isEmpty());
+    f->Memo1()->setPlainText(Paragraph(1));
+    TypeText(f->Edit1(), QStringLiteral("chai"));
+    QCOMPARE(f->Edit1()->text(), QStringLiteral("Somchai"));
+    QVERIFY(f->Memo1()->toPlainText().isEmpty());
+    TypeText(f->Edit1(), QStringLiteral("\r"));
+    QCOMPARE(QApplication::focusWidget(), f->Edit2());
+    f->Memo1()->setPlainText(Paragraph(1));
+    TypeText(f->Edit2(), QStringLiteral(" Ma lee"));
+    QCOMPARE(f->Edit2()->text(), QStringLiteral(" Ma lee"));
+    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(1));  // the second field never clears it
     QVERIFY(form_->boxes().empty());
   }
 
   void editingKeysAreNotCharacters()
   {
     TForm1* f = form_->get();
-    f->Edit1->setText(QStringLiteral("Anna"));
-    f->Edit1->setCursorPosition(0);
-    f->Memo1->setPlainText(Paragraph(2));
+    f->Edit1()->setText(QStringLiteral("Anna"));
+    f->Edit1()->setCursorPosition(0);
+    f->Memo1()->setPlainText(Paragraph(2));
     // X11 gives Delete the text "\x7f", a refused code: it must still delete.
-    QTest::sendKeyEvent(QTest::Click, f->Edit1, Qt::Key_Delete, QStringLiteral("\x7f"),
+    QTest::sendKeyEvent(QTest::Click, f->Edit1(), Qt::Key_Delete, QStringLiteral("\x7f"),
                         Qt::NoModifier);
-    QTest::keyClick(f->Edit1, Qt::Key_End);
-    QTest::keyClick(f->Edit1, Qt::Key_Left, Qt::ShiftModifier);
-    QCOMPARE(f->Edit1->text(), QStringLiteral("nna"));
-    QCOMPARE(f->Edit1->selectedText(), QStringLiteral("a"));
+    QTest::keyClick(f->Edit1(), Qt::Key_End);
+    QTest::keyClick(f->Edit1(), Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(f->Edit1()->text(), QStringLiteral("nna"));
+    QCOMPARE(f->Edit1()->selectedText(), QStringLiteral("a"));
     QVERIFY(form_->boxes().empty());
-    QCOMPARE(f->Memo1->toPlainText(), Paragraph(2));
+    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(2));
   }
 
   void clipboardShortcutsAreRefused_data()
@@ -415,7 +415,7 @@ class Unit1Test : public QObject {
     QFETCH(int, letter);
     QFETCH(int, field);
     TForm1* f = form_->get();
-    QLineEdit* edit = field == 1 ? f->Edit1 : f->Edit2;
+    QLineEdit* edit = field == 1 ? f->Edit1() : f->Edit2();
     QClipboard* clipboard = QApplication::clipboard();
     clipboard->setText(QStringLiteral("Pasted"));
     edit->setText(QStringLiteral("Ann"));
@@ -433,9 +433,9 @@ class Unit1Test : public QObject {
   {
     TForm1* f = form_->get();
     QApplication::clipboard()->setText(QStringLiteral("สมชาย 123"));
-    f->Edit1->setFocus();
-    f->Edit1->paste();  // what the context menu's Paste does
-    QCOMPARE(f->Edit1->text(), QStringLiteral("สมชาย 123"));
+    f->Edit1()->setFocus();
+    f->Edit1()->paste();  // what the context menu's Paste does
+    QCOMPARE(f->Edit1()->text(), QStringLiteral("สมชาย 123"));
     QVERIFY(form_->boxes().empty());
   }
 
@@ -457,11 +457,11 @@ class Unit1Test : public QObject {
     QFETCH(QString, commit);
     QFETCH(bool, accepted);
     TForm1* f = form_->get();
-    QLineEdit* edit = field == 1 ? f->Edit1 : f->Edit2;
+    QLineEdit* edit = field == 1 ? f->Edit1() : f->Edit2();
     edit->setText(QStringLiteral("N"));
     edit->setFocus();
     edit->setCursorPosition(1);
-    f->Memo1->setPlainText(Paragraph(4));
+    f->Memo1()->setPlainText(Paragraph(4));
 
     QInputMethodEvent event;
     event.setCommitString(commit);
@@ -469,7 +469,7 @@ class Unit1Test : public QObject {
 
     QCOMPARE(edit->text(), accepted ? QStringLiteral("N") + commit : QStringLiteral("N"));
     QCOMPARE(form_->boxes().size(), std::size_t{accepted ? 0U : 1U});
-    QCOMPARE(f->Memo1->toPlainText().isEmpty(), field == 1);
+    QCOMPARE(f->Memo1()->toPlainText().isEmpty(), field == 1);
   }
 
   void enterWalksFromTheNamesToPredict()
@@ -477,12 +477,12 @@ class Unit1Test : public QObject {
     TForm1* f = form_->get();
     TypeText(QApplication::focusWidget(), QStringLiteral("Somchai\r"));
     TypeText(QApplication::focusWidget(), QStringLiteral("Malee\r"));
-    QCOMPARE(QApplication::focusWidget(), f->BitBtn1);
-    QVERIFY(f->Memo1->toPlainText().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), f->BitBtn1());
+    QVERIFY(f->Memo1()->toPlainText().isEmpty());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(f->Memo1->toPlainText(), Paragraph(6));
-    QCOMPARE(QApplication::focusWidget(), f->Edit1);
-    QCOMPARE(f->Edit1->selectedText(), QStringLiteral("Somchai"));
+    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(6));
+    QCOMPARE(QApplication::focusWidget(), f->Edit1());
+    QCOMPARE(f->Edit1()->selectedText(), QStringLiteral("Somchai"));
   }
 
   void theRealErrorBoxIsModalWithOneOkButton()
