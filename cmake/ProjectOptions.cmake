@@ -36,13 +36,14 @@ if(LOVE_HARDEN AND NOT (WIN32 OR APPLE) AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|C
   if(NOT CMAKE_CXX_LINK_PIE_SUPPORTED)
     message(WARNING "LOVE_HARDEN: the linker cannot make PIE executables:\n${_love_pie_output}")
   endif()
-  # With policy CMP0083 (CMake 3.14+) this makes executables PIE as well as
-  # compiling every target with -fPIC/-fPIE.
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-
   # A target may opt out with the LOVE_NO_HARDEN property; only the probe that
   # shows the hardening checks can fail does.
   set(_love_hardened "$<NOT:$<BOOL:$<TARGET_PROPERTY:LOVE_NO_HARDEN>>>")
+
+  # Every target that links these options is position-independent; with policy
+  # CMP0083 (CMake 3.14+) that makes executables PIE as well as compiling them
+  # with -fPIC/-fPIE. Third-party targets keep their own setting.
+  set_property(TARGET love_options PROPERTY INTERFACE_POSITION_INDEPENDENT_CODE "${_love_hardened}")
   target_compile_options(love_options INTERFACE "$<${_love_hardened}:-fstack-protector-strong>")
   target_link_options(love_options INTERFACE "$<${_love_hardened}:LINKER:-z,relro,-z,now>")
 
