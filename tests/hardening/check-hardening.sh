@@ -24,7 +24,15 @@
 #                                              run on a build with all of it
 #                                              switched off, it shows that each
 #                                              check can fail
+#
+# With LOVE_HARDENING_SKIP set (to the reason) it checks nothing, says why and
+# exits with 77, which CTest reports as a skip.
 set -euo pipefail
+
+if [ -n "${LOVE_HARDENING_SKIP-}" ]; then
+  echo "check-hardening: skipped: $LOVE_HARDENING_SKIP"
+  exit 77
+fi
 
 expect=all
 fortify_required=1
