@@ -1,38 +1,55 @@
 // SPDX-License-Identifier: MIT
-// The program's main block: checks that there is a desktop to show the window
-// on, creates the main window and runs the event loop until it closes.
+// The program's main block: reads the command line, checks that there is a
+// display to show the window on, creates the main window and runs the event
+// loop until it closes.
 
+#include "CommandLine.h"
 #include "Unit1.h"
+#ifdef LOVE_CHECK_DISPLAY
+#include "DisplayCheck.h"
+#endif
 
 #include <QApplication>
 
-#include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
+#include <string>
 
 namespace {
 
-bool HasDesktop()
+// Writes an answer on standard output; a failed write (a full disk, a closed
+// pipe) is a failure, as for any GNU program.
+int Answer(const std::string& text)
 {
-  // Qt aborts with a wall of plugin text when it finds no display; a platform
-  // the user chose (offscreen, vnc, ...) is theirs to judge.
-  constexpr std::array<const char*, 3> kNames = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
-  return std::ranges::any_of(kNames, [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  });
+  return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? EXIT_FAILURE
+                                                                          : EXIT_SUCCESS;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-  if (!HasDesktop()) {
-    (void)std::fputs(
-        "love-predict: needs a graphical desktop (no DISPLAY or WAYLAND_DISPLAY is set)\n", stderr);
+  const CommandLine commandLine =
+      ParseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
+  switch (commandLine.action) {
+    case CommandLine::Action::Help:
+      return Answer(HelpText());
+    case CommandLine::Action::Version:
+      return Answer(VersionText(LOVE_PREDICT_VERSION));
+    case CommandLine::Action::Misuse:
+      (void)std::fputs((commandLine.error + "\n").c_str(), stderr);
+      return kMisuseExitStatus;
+    case CommandLine::Action::Run:
+      break;
+  }
+#ifdef LOVE_CHECK_DISPLAY
+  if (const std::string problem = FindUnusableDisplay(commandLine); !problem.empty()) {
+    (void)std::fputs((problem + "\n").c_str(), stderr);
     return EXIT_FAILURE;
   }
+#endif
+
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("love-predict"));
   QApplication::setApplicationVersion(QStringLiteral(LOVE_PREDICT_VERSION));

@@ -1,0 +1,120 @@
+# SPDX-License-Identifier: MIT
+"""love-predict's command line: --help, --version, Qt's own options, mistakes.
+
+    with-desktop.sh -- /usr/bin/python3 test_command_line.py PATH/TO/love-predict VERSION
+
+VERSION is the project version the build was configured with.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import desktop
+from desktop import App, wait_for
+
+PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
+VERSION = os.environ.get("LOVE_PREDICT_VERSION", "")
+DISPLAY_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")
+
+
+def environment(unset=(), **values):
+    env = {k: v for k, v in os.environ.items() if k not in unset}
+    env.update(values)
+    return env
+
+
+# The same answers whatever the display: on this desktop, with none at all,
+# and with one that cannot be reached.
+DISPLAYS = {
+    "on a desktop": lambda: environment(),
+    "without a display": lambda: environment(unset=DISPLAY_VARIABLES),
+    "with an unreachable display": lambda: environment(unset=DISPLAY_VARIABLES, DISPLAY=":987"),
+}
+
+
+def run(args, env):
+    return subprocess.run([PROGRAM, *args], env=env, capture_output=True, text=True, timeout=30)
+
+
+def has_loaded(pid, library):
+    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps:
+        return any(library in line for line in maps)
+
+
+class CommandLineTest(unittest.TestCase):
+    def test_version_and_help_answer_on_standard_output_and_exit_0(self):
+        version = (f"love-predict {VERSION}\n"
+                   "Copyright (c) 2026 The love-predict developers\n"
+                   "License: MIT\n")
+        for where, env in DISPLAYS.items():
+            with self.subTest(where, option="--version"):
+                result = run(["--version"], env())
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, version, ""))
+            with self.subTest(where, option="--help"):
+                result = run(["--help"], env())
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                self.assertTrue(result.stdout.startswith("Usage: love-predict [OPTION]...\n"))
+                for option in ("--help", "--version", "-platform", "-display", "Exit status"):
+                    self.assertIn(option, result.stdout)
+
+    def test_a_wrong_command_line_is_one_line_on_standard_error_and_status_2(self):
+        mistakes = [["--bogus"], ["-x"], ["--help=all"], ["Somchai"], ["-platform"],
+                    ["-style", "Fusion", "--nonsense"], ["--", "Malee"]]
+        for where, env in DISPLAYS.items():
+            for args in mistakes:
+                with self.subTest(where, args=args):
+                    result = run(args, env())
+                    self.assertEqual((result.returncode, result.stdout), (2, ""))
+                    lines = result.stderr.splitlines()
+                    self.assertEqual(len(lines), 1, result.stderr)
+                    self.assertTrue(lines[0].startswith("love-predict: "), lines[0])
+                    self.assertIn(f"'{args[-1]}'", lines[0])
+
+    def test_qt_options_with_one_or_two_dashes_reach_qt(self):
+        # -name sets the X11 instance name of the window, which shows whether
+        # Qt took the option (and its value) rather than merely not minding it.
+        for args in (["-name", "one-dash", "-style", "Fusion"],
+                     ["--name", "two-dashes", "--reverse", "-style=Fusion"]):
+            with self.subTest(args=args):
+                app = App(PROGRAM, args=args)
+                self.addCleanup(app.stop)
+                wm_class = subprocess.run(["xprop", "-id", app.xid, "WM_CLASS"], check=True,
+                                          capture_output=True, text=True).stdout
+                self.assertIn(f'"{args[1]}"', wm_class)
+                app.click(app.close)
+                self.assertEqual(app.wait_exit(), 0)
+
+    def test_display_on_the_command_line_counts_as_a_display(self):
+        app = App(PROGRAM, args=["-display", os.environ["DISPLAY"]],
+                  unset_env=DISPLAY_VARIABLES)
+        self.addCleanup(app.stop)
+        self.assertEqual(app.window().name, desktop.TITLE)
+        app.click(app.close)
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_platform_on_the_command_line_counts_as_a_chosen_platform(self):
+        for args in (["-platform", "offscreen"], ["--platform", "offscreen"]):
+            with self.subTest(args=args), tempfile.TemporaryFile(mode="w+") as stderr:
+                process = subprocess.Popen([PROGRAM, *args],
+                                           env=environment(unset=DISPLAY_VARIABLES),
+                                           stdout=subprocess.DEVNULL, stderr=stderr)
+                try:
+                    wait_for("the offscreen plugin", lambda: process.poll() is None
+                             and has_loaded(process.pid, "libqoffscreen"))
+                finally:
+                    process.kill()
+                    process.wait()
+                self.assertEqual(process.returncode, -9, "it ran until it was killed")
+                stderr.seek(0)
+                self.assertNotIn("love-predict:", stderr.read())
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 2 and not sys.argv[1].startswith("-"):
+        PROGRAM = os.path.abspath(sys.argv.pop(1))
+        VERSION = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,86 @@
+# SPDX-License-Identifier: MIT
+"""love-predict started with a display that is set but cannot be used.
+
+    with-desktop.sh -- /usr/bin/python3 test_unusable_display.py PATH/TO/love-predict
+
+Each case gets one line on standard error naming what could not be reached
+and exit status 1, never Qt's abort and core dump; a usable platform later in
+Qt's order still starts the window.
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import desktop
+from desktop import App
+
+PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
+DISPLAY_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
+                     "XDG_SESSION_TYPE")
+
+
+class UnusableDisplayTest(unittest.TestCase):
+    def setUp(self):
+        # A session's runtime folder with no compositor in it, as on an X11
+        # desktop; without one, libwayland fails before it even looks.
+        runtime = tempfile.TemporaryDirectory()
+        self.addCleanup(runtime.cleanup)
+        os.chmod(runtime.name, 0o700)
+        self.runtime_dir = runtime.name
+
+    def run_with(self, args=(), **values):
+        env = {k: v for k, v in os.environ.items() if k not in DISPLAY_VARIABLES}
+        env["XDG_RUNTIME_DIR"] = self.runtime_dir
+        env.update(values)
+        return subprocess.run([PROGRAM, *args], env=env, capture_output=True, text=True,
+                              timeout=60)
+
+    def test_each_unusable_display_is_one_line_naming_it_and_status_1(self):
+        real = os.environ["DISPLAY"]
+        cases = [
+            ("no X server there", {"DISPLAY": ":987"}, (), '":987"'),
+            ("a screen the X server lacks", {"DISPLAY": real + ".7"}, (), f'"{real}.7"'),
+            ("an unknown host", {"DISPLAY": "no-such-host.invalid:0"}, (),
+             '"no-such-host.invalid:0"'),
+            ("a Wayland display that is not there", {"WAYLAND_DISPLAY": "garbage"}, (),
+             '"garbage"'),
+            ("Wayland asked for, no compositor", {"QT_QPA_PLATFORM": "wayland"}, (),
+             '"wayland-0"'),
+            ("an unknown platform", {"QT_QPA_PLATFORM": "garbage"}, (), '"garbage"'),
+            ("an unknown platform on the command line", {}, ("-platform", "garbage"),
+             '"garbage"'),
+            ("an unreachable display on the command line", {}, ("-display", ":987"), '":987"'),
+        ]
+        for case, values, args, named in cases:
+            with self.subTest(case):
+                result = self.run_with(args, **values)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stdout, "")
+                lines = result.stderr.splitlines()
+                self.assertEqual(len(lines), 1, result.stderr)
+                self.assertTrue(lines[0].startswith("love-predict: "), lines[0])
+                self.assertIn(named, lines[0])
+
+    def test_the_missing_screen_and_runtime_folder_are_said(self):
+        real = os.environ["DISPLAY"]
+        result = self.run_with(DISPLAY=real + ".7")
+        self.assertIn("no screen 7", result.stderr)
+        result = self.run_with(XDG_RUNTIME_DIR="", QT_QPA_PLATFORM="wayland")
+        self.assertIn("XDG_RUNTIME_DIR is not set", result.stderr)
+
+    def test_an_unreachable_wayland_display_falls_back_to_x11_as_qt_does(self):
+        app = App(PROGRAM, extra_env={"WAYLAND_DISPLAY": "garbage",
+                                      "XDG_RUNTIME_DIR": self.runtime_dir})
+        self.addCleanup(app.stop)
+        self.assertEqual(app.window().name, desktop.TITLE)
+        app.click(app.close)
+        self.assertEqual(app.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        PROGRAM = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
