@@ -40,7 +40,14 @@ bool IsSet(const char* name)
   return std::getenv(name) != nullptr;  // NOLINT(concurrency-mt-unsafe): one thread yet
 }
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text)
+{
+  // Appended piece by piece: GCC 12 warns wrongly (-Wrestrict) about
+  // "\"" + std::string(text) when optimising.
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
 
 class SharedLibrary {
  public:

@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: MIT
 # A build with a multi-config generator, which keeps generated files per
 # configuration: configure, build the Release configuration of the engine,
+# the command line,
 # the window and their in-process tests, and run them with the hardening
 # checks. Those must really run here; a skip is a failure.
 set -euo pipefail
 build=build/multi-config
 cmake -S . -B "$build" -G "Ninja Multi-Config" -DLOVE_WERROR=ON -DLOVE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --config Release --target engine_tests unit1_tests random_keys_tests \
+cmake --build "$build" --config Release --target engine_tests app_tests unit1_tests random_keys_tests \
   love-predict love_hardening_probe love_hardening_probe_soft
 ctest --test-dir "$build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" \
   -LE 'e2e|install|package|hardening'
