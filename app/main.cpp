@@ -4,6 +4,7 @@
 // loop until it closes.
 
 #include "CommandLine.h"
+#include "Translations.h"
 #include "Unit1.h"
 #ifdef LOVE_CHECK_DISPLAY
 #include "DisplayCheck.h"
@@ -54,6 +55,8 @@ int main(int argc, char* argv[])
   QApplication::setApplicationName(QStringLiteral("love-predict"));
   QApplication::setApplicationVersion(QStringLiteral(LOVE_PREDICT_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("io.github.lovepredict.LovePredict"));
+  // Embedded at build time and checked by the tests, so it cannot be missing.
+  (void)InstallQtThaiTranslation(application);
 
   TForm1 Form1;
   Form1.show();
