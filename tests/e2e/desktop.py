@@ -144,15 +144,15 @@ class App:
         self.wait_focus("ชื่อคุณ")
         return prediction
 
-    def click(self, node):
-        """A real mouse click in the middle of a control."""
+    def click(self, node, button=1):
+        """A real mouse click in the middle of a control (button 3: the right one)."""
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
         # --sync waits for the pointer to move, 15 s in vain if it is there already.
         here = dict(line.split("=", 1) for line in
                     xdotool("getmouselocation", "--shell").split())
         sync = [] if (here.get("X"), here.get("Y")) == (str(x), str(y)) else ["--sync"]
-        xdotool("mousemove", *sync, str(x), str(y), "click", "1")
+        xdotool("mousemove", *sync, str(x), str(y), "click", str(button))
 
     def error_box(self):
         """The X window of an open error box, or None."""
