@@ -48,7 +48,4 @@ for _ in $(seq 100); do
 done
 [ -e "$work/wm-ready" ] || { echo "with-desktop: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
 
-# Keep key presses from going to an input method that the locale might pick.
-export XMODIFIERS=@im=none
-export QT_IM_MODULE=
 dbus-run-session -- "$@"
