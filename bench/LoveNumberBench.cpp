@@ -52,13 +52,13 @@ template <int (*Calc)(std::string_view, std::string_view)>
 void RunLoveNumber(benchmark::State& state)
 {
   const std::string& name = LongName(static_cast<std::size_t>(state.range(0)));
-  const std::size_t allocationsBefore = love::bench::AllocationCount();
+  const std::size_t allocationsBefore = love::test::AllocationCount();
   for (auto _ : state) {
     int number = Calc(name, kLoverName);
     benchmark::DoNotOptimize(number);
     benchmark::ClobberMemory();
   }
-  const std::size_t allocations = love::bench::AllocationCount() - allocationsBefore;
+  const std::size_t allocations = love::test::AllocationCount() - allocationsBefore;
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(name.size() + kLoverName.size()));
   state.counters["allocs_per_call"] =
@@ -72,7 +72,7 @@ int FastCalc(std::string_view yourName, std::string_view loverName)
 
 int NaiveCalc(std::string_view yourName, std::string_view loverName)
 {
-  return love::bench::NaiveCalcLoveNumber(yourName, loverName);
+  return love::test::NaiveCalcLoveNumber(yourName, loverName);
 }
 
 void BM_CalcLoveNumber(benchmark::State& state) { RunLoveNumber<FastCalc>(state); }

@@ -57,7 +57,7 @@ void CheckLoveNumber(std::string_view first, std::string_view second)
   std::string joined(first);
   joined += second;
   Require(number == love::CalcLoveNumber(joined, ""), "the joined names give the same number");
-  Require(number == love::bench::NaiveCalcLoveNumber(first, second),
+  Require(number == love::test::NaiveCalcLoveNumber(first, second),
           "the number is the naive version's");
 }
 

@@ -132,6 +132,8 @@ TEST(PredictionTexts, LengthsWithinFivePercentOfTheTable)
 {
   for (const Row& row : kRows) {
     const std::size_t measured = MustDecode(row.loveNumber).codePoints.size();
+    // The measured lengths, in the test log and in the XML report.
+    std::cout << "love number " << row.loveNumber << ": " << measured << " code points\n";
     RecordProperty("length_" + std::to_string(row.loveNumber), static_cast<int>(measured));
     SCOPED_TRACE("love number " + std::to_string(row.loveNumber) + ": " + std::to_string(measured) +
                  " code points, table " + std::to_string(row.length));
@@ -209,15 +211,6 @@ TEST(PredictionTexts, OutsideZeroToNineIsEmpty)
 {
   for (const int loveNumber : {-2147483647 - 1, -1, 10, 11, 2147483647}) {
     EXPECT_TRUE(love::PredictionText(loveNumber).empty()) << "love number " << loveNumber;
-  }
-}
-
-TEST(PredictionTexts, ReportsLengths)
-{
-  for (const Row& row : kRows) {
-    const Decoded decoded = MustDecode(row.loveNumber);
-    std::cout << "love number " << row.loveNumber << ": " << decoded.codePoints.size()
-              << " code points\n";
   }
 }
 

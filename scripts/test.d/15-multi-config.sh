@@ -2,14 +2,14 @@
 # SPDX-License-Identifier: MIT
 # A build with a multi-config generator, which keeps generated files per
 # configuration: configure, build the Release configuration of the engine,
-# the command line,
-# the window and their in-process tests, and run them with the hardening
-# checks. Those must really run here; a skip is a failure.
+# the command line, the window and their in-process tests, and run them with
+# the hardening checks. Those must really run here; a skip is a failure.
 set -euo pipefail
 build=build/multi-config
 cmake -S . -B "$build" -G "Ninja Multi-Config" -DLOVE_WERROR=ON -DLOVE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --config Release --target engine_tests app_tests unit1_tests random_keys_tests translations_tests \
-  love-predict love_hardening_probe love_hardening_probe_soft
+cmake --build "$build" --config Release --target engine_tests engine_reference_tests app_tests \
+  unit1_tests random_keys_tests translations_tests love-predict love_hardening_probe \
+  love_hardening_probe_soft
 ctest --test-dir "$build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" \
   -LE 'e2e|install|package|hardening'
 hardening=$(ctest --test-dir "$build" -C Release --no-tests=error -L hardening)

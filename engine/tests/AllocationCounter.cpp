@@ -46,7 +46,7 @@ void Release(void* memory) noexcept
 
 }  // namespace
 
-std::size_t love::bench::AllocationCount() noexcept
+std::size_t love::test::AllocationCount() noexcept
 {
   return allocations.load(std::memory_order_relaxed);
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-namespace love::bench {
+namespace love::test {
 
 unsigned long long NaiveVowelSum(std::string_view yourName, std::string_view loverName)
 {
@@ -51,4 +51,4 @@ int NaiveCalcLoveNumber(std::string_view yourName, std::string_view loverName)
   return NaiveFold(NaiveVowelSum(yourName, loverName));
 }
 
-}  // namespace love::bench
+}  // namespace love::test

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace love::bench {
+namespace love::test {
 
 // The love number worked out step by step as it is defined, with no thought
 // for speed: join the names into a new text, lower-case a copy of it, compare
@@ -15,4 +15,4 @@ namespace love::bench {
 [[nodiscard]] int NaiveFold(unsigned long long sum);
 [[nodiscard]] int NaiveCalcLoveNumber(std::string_view yourName, std::string_view loverName);
 
-}  // namespace love::bench
+}  // namespace love::test

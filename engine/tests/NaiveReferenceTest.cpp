@@ -44,36 +44,36 @@ TEST(NaiveReference, AgreesWithTheEngineOnGeneratedNames)
   for (std::size_t i = 0; i < 4500; ++i) {
     const std::string a = RandomName(rng, i < 4000 ? i : longLength(rng));
     const std::string b = RandomName(rng, shortLength(rng));
-    ASSERT_EQ(love::VowelWeightSum(a) + love::VowelWeightSum(b), love::bench::NaiveVowelSum(a, b))
+    ASSERT_EQ(love::VowelWeightSum(a) + love::VowelWeightSum(b), love::test::NaiveVowelSum(a, b))
         << "pair " << i << ", lengths " << a.size() << " and " << b.size();
-    ASSERT_EQ(love::CalcLoveNumber(a, b), love::bench::NaiveCalcLoveNumber(a, b)) << "pair " << i;
-    ASSERT_EQ(love::CalcLoveNumber(b, a), love::bench::NaiveCalcLoveNumber(b, a)) << "pair " << i;
+    ASSERT_EQ(love::CalcLoveNumber(a, b), love::test::NaiveCalcLoveNumber(a, b)) << "pair " << i;
+    ASSERT_EQ(love::CalcLoveNumber(b, a), love::test::NaiveCalcLoveNumber(b, a)) << "pair " << i;
   }
 }
 
 TEST(NaiveReference, FoldAgreesWithDecimalDigits)
 {
   for (unsigned long long sum = 0; sum <= 200'000; ++sum) {
-    ASSERT_EQ(love::FoldLoveSum(sum), love::bench::NaiveFold(sum)) << sum;
+    ASSERT_EQ(love::FoldLoveSum(sum), love::test::NaiveFold(sum)) << sum;
   }
   unsigned long long power = 1;
   for (int digits = 1; digits <= 19; ++digits) {
     power *= 10;
     for (const unsigned long long sum : {power - 1, power, power + 1, power + power / 2}) {
-      ASSERT_EQ(love::FoldLoveSum(sum), love::bench::NaiveFold(sum)) << sum;
+      ASSERT_EQ(love::FoldLoveSum(sum), love::test::NaiveFold(sum)) << sum;
     }
   }
-  ASSERT_EQ(love::FoldLoveSum(~0ULL), love::bench::NaiveFold(~0ULL));
+  ASSERT_EQ(love::FoldLoveSum(~0ULL), love::test::NaiveFold(~0ULL));
 }
 
 TEST(CalcLoveNumber, DoesNotAllocate)
 {
   const std::string name(1 << 20, 'e');
-  const std::size_t before = love::bench::AllocationCount();
+  const std::size_t before = love::test::AllocationCount();
   const int number = love::CalcLoveNumber(name, "Malee");
-  const std::size_t engine = love::bench::AllocationCount() - before;
-  const int naive = love::bench::NaiveCalcLoveNumber(name, "Malee");
-  const std::size_t naiveAllocations = love::bench::AllocationCount() - before - engine;
+  const std::size_t engine = love::test::AllocationCount() - before;
+  const int naive = love::test::NaiveCalcLoveNumber(name, "Malee");
+  const std::size_t naiveAllocations = love::test::AllocationCount() - before - engine;
 
   EXPECT_EQ(engine, 0U);
   // The naive version copies the names twice: the counter must see that, or

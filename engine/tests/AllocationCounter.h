@@ -3,11 +3,11 @@
 
 #include <cstddef>
 
-namespace love::bench {
+namespace love::test {
 
 // How many times the global operator new (any form) has been called in this
 // program so far. A program that links AllocationCounter.cpp gets counting
 // replacements of the global operator new and delete.
 [[nodiscard]] std::size_t AllocationCount() noexcept;
 
-}  // namespace love::bench
+}  // namespace love::test
