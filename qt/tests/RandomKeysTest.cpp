@@ -4,11 +4,10 @@
 // clicks on Predict and pastes that bypass the filter. After every step the
 // window must still keep its promises. The seed is printed; set
 // LOVE_RANDOM_KEYS_SEED to replay a run and LOVE_RANDOM_KEYS_STEPS to change
-// its length.
+// its length. On CI (CI=true) the seed is fixed, so that a run repeats.
 
+#include "Expectations.h"
 #include "FormTestSupport.h"
-#include "LoveNumber.h"
-#include "PredictionTexts.h"
 
 #include <QClipboard>
 #include <QLineEdit>
@@ -24,23 +23,10 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
-
-QString Paragraph(int loveNumber)
-{
-  const std::string_view text = love::PredictionText(loveNumber);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-int LoveNumberOf(const QString& yourName, const QString& loverName)
-{
-  const QByteArray a = yourName.toUtf8();
-  const QByteArray b = loverName.toUtf8();
-  return love::CalcLoveNumber({a.constData(), static_cast<std::size_t>(a.size())},
-                              {b.constData(), static_cast<std::size_t>(b.size())});
-}
 
 // What a name field may hold when everything in it was typed: letters and
 // spaces (the accepted control characters insert nothing).
@@ -56,6 +42,9 @@ std::uint64_t SeedFromEnvironment()
 {
   if (const char* text = std::getenv("LOVE_RANDOM_KEYS_SEED"); text != nullptr && *text != '\0') {
     return std::strtoull(text, nullptr, 0);
+  }
+  if (const char* ci = std::getenv("CI"); ci != nullptr && std::string_view(ci) == "true") {
+    return 20261222;
   }
   std::random_device device;
   return (std::uint64_t{device()} << 32U) | device();
@@ -157,7 +146,8 @@ class RandomKeysTest : public QObject {
   bool predicted_ = false;
   QString predictedYourName_;
   QString predictedLoverName_;
-  QString stepError_;  // a promise of the step itself that was broken
+  QString predictedText_;  // what that Predict showed
+  QString stepError_;      // a promise of the step itself that was broken
   QString memoBeforeClick_;
   int predictions_ = 0;
   std::deque<QString> history_;
@@ -351,22 +341,15 @@ QString RandomKeysTest::CheckInvariants() const
   if (shown.isEmpty()) {
     return {};
   }
-  bool isParagraph = false;
-  for (int n = 0; n <= 9; ++n) {
-    isParagraph = isParagraph || shown == Paragraph(n);
-  }
-  if (!isParagraph) {
-    return QStringLiteral("the prediction box holds something other than one paragraph");
-  }
   if (!predicted_) {
     return QStringLiteral("a paragraph is on show before any prediction");
   }
-  const int number = LoveNumberOf(predictedYourName_, predictedLoverName_);
-  if (shown != Paragraph(number)) {
+  // Predict checked the paragraph when it showed it; since then it may only
+  // have stayed as it was or gone.
+  if (shown != predictedText_) {
     return QStringLiteral(
-               "the box does not show the paragraph for %1, the love number of "
-               "'%2' and '%3' at the last Predict")
-        .arg(number)
+               "the box holds other than the paragraph the last Predict showed for '%1' and "
+               "'%2'")
         .arg(predictedYourName_, predictedLoverName_);
   }
   return {};
@@ -413,7 +396,8 @@ void RandomKeysTest::randomInputKeepsTheWindowsPromises()
     predicted_ = true;
     predictedYourName_ = yourName;
     predictedLoverName_ = loverName;
-    if (form_->Memo1()->toPlainText() != Paragraph(LoveNumberOf(yourName, loverName))) {
+    predictedText_ = form_->Memo1()->toPlainText();
+    if (!IsParagraphOf(predictedText_, ExpectedLoveNumber(yourName, loverName))) {
       stepError_ = QStringLiteral("Predict did not show the paragraph of the two names");
     }
     if (QApplication::focusWidget() != form_->Edit1() ||

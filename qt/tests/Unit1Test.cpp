@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "Expectations.h"
 #include "FormTestSupport.h"
-#include "LoveNumber.h"
-#include "NameFilter.h"
-#include "PredictionTexts.h"
 
 #include <QAccessible>
 #include <QClipboard>
+#include <QDeadlineTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,15 +16,60 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
+#include <functional>
+
 namespace {
 
-QString Paragraph(int loveNumber)
-{
-  const std::string_view text = love::PredictionText(loveNumber);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString RefusedText() { return QStringLiteral("กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"); }
+
+// Stands for a prediction on show where the test only needs to see whether
+// the box is emptied or kept.
+QString EarlierPrediction() { return QStringLiteral("คำทำนายครั้งก่อน"); }
+
+// Waits, up to a bound, for a message box to run its modal loop, lets `look`
+// see it, and dismisses it with Return as a user would. Past the bound it
+// closes any message box there is, so that a test fails at once instead of
+// hanging in a loop that nothing ends.
+class ModalBoxWatcher : public QObject {
+ public:
+  using Look = std::function<void(QMessageBox* box)>;
+
+  explicit ModalBoxWatcher(Look look, std::chrono::milliseconds bound = std::chrono::seconds(5))
+      : look_(std::move(look)), deadline_(bound)
+  {
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start(10);
+  }
+
+  [[nodiscard]] bool seen() const { return seen_; }
+
+ private:
+  void Poll()
+  {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box != nullptr && box->isVisible()) {
+      timer_.stop();
+      seen_ = true;
+      look_(box);
+      QTest::keyClick(box, Qt::Key_Return);
+      return;
+    }
+    if (deadline_.hasExpired()) {
+      timer_.stop();
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* stray = qobject_cast<QMessageBox*>(widget)) {
+          stray->reject();
+        }
+      }
+    }
+  }
+
+  Look look_;
+  QDeadlineTimer deadline_;
+  QTimer timer_;
+  bool seen_ = false;
+};
 
 }  // namespace
 
@@ -163,13 +207,14 @@ class Unit1Test : public QObject {
     f->Edit1()->setText(QStringLiteral("Bob"));
     f->Edit2()->setText(QStringLiteral("Alice"));
     f->BitBtn1Click();
-    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(9));
+    const QString shown = f->Memo1()->toPlainText();
+    QVERIFY(IsParagraphOf(shown, 9));
 
     f->Edit1()->setText(yourName);
     f->Edit2()->setText(loverName);
     f->Edit2()->setFocus();
     QTest::mouseClick(f->BitBtn1(), Qt::LeftButton);
-    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(9));
+    QCOMPARE(f->Memo1()->toPlainText(), shown);
     QVERIFY(form_->boxes().empty());
     QCOMPARE(QApplication::focusWidget(), f->BitBtn1());  // the click's own focus, nothing more
   }
@@ -194,9 +239,15 @@ class Unit1Test : public QObject {
     f->Edit1()->setText(yourName);
     f->Edit2()->setText(loverName);
     f->Edit2()->setFocus();
+    QString firstShown;
     for (int round = 0; round < 2; ++round) {  // the same names give the same paragraph again
       QTest::mouseClick(f->BitBtn1(), Qt::LeftButton);
-      QCOMPARE(f->Memo1()->toPlainText(), Paragraph(loveNumber));
+      const QString shown = f->Memo1()->toPlainText();
+      QVERIFY2(IsParagraphOf(shown, loveNumber), qPrintable(shown.left(40)));
+      if (round == 0) {
+        firstShown = shown;
+      }
+      QCOMPARE(shown, firstShown);
       QCOMPARE(QApplication::focusWidget(), f->Edit1());
       QCOMPARE(f->Edit1()->selectedText(), yourName);
       QCOMPARE(f->Edit2()->text(), loverName);
@@ -219,27 +270,48 @@ class Unit1Test : public QObject {
     QVERIFY(f->Memo1()->toPlainText().isEmpty());  // Tab inserted nothing
   }
 
-  void enterAndSpaceClickTheFocusedButton_data()
+  // Each way of pressing a button, on each button. Key 0 is a mouse click.
+  void buttonsAnswerTheMouseEnterAndSpace_data()
   {
+    QTest::addColumn<bool>("predict");
     QTest::addColumn<int>("key");
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
-    QTest::newRow("Space") << int(Qt::Key_Space);
+    struct Press {
+      const char* name;
+      int key;
+    };
+    const std::array<Press, 4> presses = {{
+        {"click", 0},
+        {"Enter", Qt::Key_Return},
+        {"keypad Enter", Qt::Key_Enter},
+        {"Space", Qt::Key_Space},
+    }};
+    for (const bool predict : {true, false}) {
+      for (const Press& press : presses) {
+        QTest::addRow("%s %s", press.name, predict ? "Predict" : "Close") << predict << press.key;
+      }
+    }
   }
-  void enterAndSpaceClickTheFocusedButton()
+  void buttonsAnswerTheMouseEnterAndSpace()
   {
+    QFETCH(bool, predict);
     QFETCH(int, key);
     TForm1* f = form_->get();
     f->Edit1()->setText(QStringLiteral("Somchai"));
     f->Edit2()->setText(QStringLiteral("Malee"));
-    f->BitBtn1()->setFocus();
-    QTest::keyClick(f->BitBtn1(), static_cast<Qt::Key>(key));
-    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(6));
-    QVERIFY(f->isVisible());
-
-    f->BitBtn2()->setFocus();
-    QTest::keyClick(f->BitBtn2(), static_cast<Qt::Key>(key));
-    QVERIFY(!f->isVisible());
+    QPushButton* button = predict ? f->BitBtn1() : f->BitBtn2();
+    button->setFocus();
+    if (key == 0) {
+      QTest::mouseClick(button, Qt::LeftButton);
+    } else {
+      QTest::keyClick(button, static_cast<Qt::Key>(key));
+    }
+    if (predict) {
+      QVERIFY(IsParagraphOf(f->Memo1()->toPlainText(), 6));
+      QVERIFY(f->isVisible());
+    } else {
+      QVERIFY(f->Memo1()->toPlainText().isEmpty());
+      QVERIFY(!f->isVisible());
+    }
   }
 
   void neitherButtonIsTheWindowsDefaultOrCancel()
@@ -257,13 +329,6 @@ class Unit1Test : public QObject {
     QTest::keyClick(f->Edit1(), Qt::Key_Escape);
     QVERIFY(f->isVisible());
     QCOMPARE(form_->boxes().size(), std::size_t{1});
-  }
-
-  void closeButtonClosesTheWindow()
-  {
-    TForm1* f = form_->get();
-    QTest::mouseClick(f->BitBtn2(), Qt::LeftButton);
-    QVERIFY(!f->isVisible());
   }
 
   void resizingLeavesEveryControlInPlace_data()
@@ -334,11 +399,11 @@ class Unit1Test : public QObject {
     edit->setText(before);
     edit->setFocus();
     edit->setCursorPosition(2);
-    f->Memo1()->setPlainText(Paragraph(3));
+    f->Memo1()->setPlainText(EarlierPrediction());
 
     TypeCharacter(edit, code);
 
-    const bool accepted = love::IsAcceptedNameChar(code);
+    const bool accepted = IsListedAsAccepted(code);
     if (accepted) {
       QVERIFY(form_->boxes().empty());
     } else {
@@ -367,19 +432,19 @@ class Unit1Test : public QObject {
   void typingNamesFillsTheFields()
   {
     TForm1* f = form_->get();
-    f->Memo1()->setPlainText(Paragraph(1));
+    f->Memo1()->setPlainText(EarlierPrediction());
     TypeText(f->Edit1(), QStringLiteral("Som"));
     QVERIFY(f->Memo1()->toPlainText().isEmpty());
-    f->Memo1()->setPlainText(Paragraph(1));
+    f->Memo1()->setPlainText(EarlierPrediction());
     TypeText(f->Edit1(), QStringLiteral("chai"));
     QCOMPARE(f->Edit1()->text(), QStringLiteral("Somchai"));
     QVERIFY(f->Memo1()->toPlainText().isEmpty());
     TypeText(f->Edit1(), QStringLiteral("\r"));
     QCOMPARE(QApplication::focusWidget(), f->Edit2());
-    f->Memo1()->setPlainText(Paragraph(1));
+    f->Memo1()->setPlainText(EarlierPrediction());
     TypeText(f->Edit2(), QStringLiteral(" Ma lee"));
     QCOMPARE(f->Edit2()->text(), QStringLiteral(" Ma lee"));
-    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(1));  // the second field never clears it
+    QCOMPARE(f->Memo1()->toPlainText(), EarlierPrediction());  // the second field never clears it
     QVERIFY(form_->boxes().empty());
   }
 
@@ -388,7 +453,7 @@ class Unit1Test : public QObject {
     TForm1* f = form_->get();
     f->Edit1()->setText(QStringLiteral("Anna"));
     f->Edit1()->setCursorPosition(0);
-    f->Memo1()->setPlainText(Paragraph(2));
+    f->Memo1()->setPlainText(EarlierPrediction());
     // X11 gives Delete the text "\x7f", a refused code: it must still delete.
     QTest::sendKeyEvent(QTest::Click, f->Edit1(), Qt::Key_Delete, QStringLiteral("\x7f"),
                         Qt::NoModifier);
@@ -397,7 +462,7 @@ class Unit1Test : public QObject {
     QCOMPARE(f->Edit1()->text(), QStringLiteral("nna"));
     QCOMPARE(f->Edit1()->selectedText(), QStringLiteral("a"));
     QVERIFY(form_->boxes().empty());
-    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(2));
+    QCOMPARE(f->Memo1()->toPlainText(), EarlierPrediction());
   }
 
   void clipboardShortcutsAreRefused_data()
@@ -461,7 +526,7 @@ class Unit1Test : public QObject {
     edit->setText(QStringLiteral("N"));
     edit->setFocus();
     edit->setCursorPosition(1);
-    f->Memo1()->setPlainText(Paragraph(4));
+    f->Memo1()->setPlainText(EarlierPrediction());
 
     QInputMethodEvent event;
     event.setCommitString(commit);
@@ -480,7 +545,7 @@ class Unit1Test : public QObject {
     QCOMPARE(QApplication::focusWidget(), f->BitBtn1());
     QVERIFY(f->Memo1()->toPlainText().isEmpty());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(f->Memo1()->toPlainText(), Paragraph(6));
+    QVERIFY(IsParagraphOf(f->Memo1()->toPlainText(), 6));
     QCOMPARE(QApplication::focusWidget(), f->Edit1());
     QCOMPARE(f->Edit1()->selectedText(), QStringLiteral("Somchai"));
   }
@@ -494,14 +559,7 @@ class Unit1Test : public QObject {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
     Qt::WindowModality modality = Qt::NonModal;
-    bool seen = false;
-    // Looks at the box from inside its own modal loop, then dismisses it.
-    QTimer::singleShot(0, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr) {
-        return;
-      }
-      seen = true;
+    const ModalBoxWatcher watcher([&](QMessageBox* box) {
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
@@ -509,15 +567,60 @@ class Unit1Test : public QObject {
       for (QAbstractButton* b : box->buttons()) {
         buttons << b->text();
       }
-      box->buttons().front()->click();
     });
     ShowModalErrorBox(&parent, {QMessageBox::Critical, QStringLiteral("Error"), RefusedText()});
-    QVERIFY(seen);
+    QVERIFY(watcher.seen());
     QCOMPARE(title, QStringLiteral("Error"));
     QCOMPARE(text, RefusedText());
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(modality, Qt::ApplicationModal);
     QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+  }
+
+  // The real box, its modal loop run from inside the key filter while the
+  // refused key is being judged: the key still goes nowhere, and the focus
+  // comes back to the field it was typed in.
+  void aRefusedKeyRunsTheRealBoxAndComesBack_data()
+  {
+    QTest::addColumn<int>("field");
+    QTest::addColumn<uint>("code");
+    for (int field = 1; field <= 2; ++field) {
+      QTest::addRow("digit Edit%d", field) << field << uint{'7'};
+      QTest::addRow("Thai letter Edit%d", field) << field << uint{0x0E01};
+      QTest::addRow("Escape Edit%d", field) << field << uint{27};
+    }
+  }
+  void aRefusedKeyRunsTheRealBoxAndComesBack()
+  {
+    QFETCH(int, field);
+    QFETCH(uint, code);
+    TForm1* f = form_->get();
+    f->SetErrorBoxPresenter(ShowModalErrorBox);
+    QLineEdit* edit = field == 1 ? f->Edit1() : f->Edit2();
+    edit->setText(QStringLiteral("Ann"));
+    edit->setFocus();
+    edit->setCursorPosition(3);
+    f->Memo1()->setPlainText(EarlierPrediction());
+    QString text;
+    QWidget* parent = nullptr;
+    const ModalBoxWatcher watcher([&](QMessageBox* box) {
+      text = box->text();
+      parent = box->parentWidget();
+    });
+
+    TypeCharacter(edit, code);
+
+    QVERIFY(watcher.seen());
+    QCOMPARE(text, RefusedText());
+    QCOMPARE(parent, f);
+    QCOMPARE(edit->text(), QStringLiteral("Ann"));
+    // The offscreen platform has no window manager to give the window back
+    // its activation when the box closes; do what one does.
+    f->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f));
+    QCOMPARE(QApplication::focusWidget(), edit);
+    QCOMPARE(f->Memo1()->toPlainText().isEmpty(), field == 1);
+    QVERIFY(f->isVisible());
   }
 
  private:
