@@ -95,8 +95,10 @@ bool TForm1::event(QEvent* event)
 void TForm1::FormCreate(QObject* /*Sender*/)
 {
   Memo1()->clear();
-  Edit1()->clear();
-  Edit2()->clear();
+  // setText, not clear(): clear() is an edit that the field's Undo (its
+  // context menu has one) would take back, showing the designed "Edit1".
+  Edit1()->setText(QString());
+  Edit2()->setText(QString());
 }
 
 void TForm1::FormActivate(QObject* /*Sender*/) { FocusControl(Edit1()); }

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -94,6 +95,22 @@ class Unit1Test : public QObject {
     QCOMPARE(QApplication::focusWidget(), f->Edit1());
     QVERIFY(!f->windowIcon().isNull());
     QCOMPARE(f->font().pixelSize(), 11);
+  }
+
+  void undoFromTheContextMenuCannotBringBackTheDesignedTexts()
+  {
+    for (QLineEdit* field : {form_->get()->Edit1(), form_->get()->Edit2()}) {
+      const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+      // Qt's untranslated menu here; Undo comes first.
+      QAction* undo = menu->actions().value(0);
+      QVERIFY(undo != nullptr);
+      QCOMPARE(undo->text().section(u'\t', 0, 0), QStringLiteral("&Undo"));
+      // A user can pick the entry only while it is enabled.
+      if (undo->isEnabled()) {
+        undo->trigger();
+      }
+      QCOMPARE(field->text(), QString());
+    }
   }
 
   void laysOutTheControlsAsDesigned()
