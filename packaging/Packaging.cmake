@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Installs love-predict as a desktop program (the binary, its desktop entry,
-# its icon in the hicolor theme and its AppStream metadata) and packages the
-# installed tree as a .deb with CPack:
+# its icon in the hicolor theme, its AppStream metadata, its manual page and
+# its copyright and changelog) and packages the installed tree as a .deb with
+# CPack:
 #
 #   cmake --install BUILD --prefix PREFIX
 #   cd BUILD && cpack -G DEB
@@ -25,8 +26,84 @@ install(FILES ${_love_pkg_dir}/${LOVE_APP_ID}.desktop
 install(FILES ${_love_pkg_dir}/${LOVE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-# The icon is drawn once, as the 32 x 32 XPM the window uses; the theme's
-# larger sizes and the scalable one are made from it at build time.
+# Who answers for the .deb: its Maintainer field and the signature of each
+# changelog entry. The project has no public address yet, so the default is
+# whoever builds it, as Debian's tools take it (DEBFULLNAME and DEBEMAIL), or
+# else the author of the last commit, which keeps two builds of one commit
+# alike.
+set(LOVE_PACKAGE_MAINTAINER "" CACHE STRING
+    "Maintainer of the .deb, \"Name <address>\" (empty: DEBFULLNAME <DEBEMAIL>, else the last commit's author)")
+set(_love_maintainer "${LOVE_PACKAGE_MAINTAINER}")
+if(_love_maintainer STREQUAL "" AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if("$ENV{DEBFULLNAME}" STREQUAL "")
+    set(_love_maintainer "$ENV{DEBEMAIL}")
+  else()
+    set(_love_maintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+if(_love_maintainer STREQUAL "")
+  find_package(Git QUIET)
+  if(Git_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+                    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                    OUTPUT_VARIABLE _love_maintainer OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+endif()
+if(NOT _love_maintainer MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
+  message(STATUS "No maintainer for the .deb: set LOVE_PACKAGE_MAINTAINER or DEBEMAIL "
+                 "(cpack refuses to build it without one)")
+  set(_love_maintainer "")
+endif()
+
+# The documents Debian wants with every package: the licence in a
+# machine-readable copyright file, the changelog (made from CHANGELOG.md) and
+# the manual page, the latter two compressed. gzip -n leaves out names and
+# times, so the bytes depend on the text alone.
+set(_love_doc ${CMAKE_CURRENT_BINARY_DIR}/doc)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _love_license)
+if(NOT _love_license MATCHES "^MIT License\n\nCopyright \\(c\\) ([^\n]+)\n\n(.+[^\n])\n*$")
+  message(FATAL_ERROR "LICENSE: not the MIT licence's title, copyright line and text")
+endif()
+set(_love_holder "${CMAKE_MATCH_1}")
+# In the copyright file the licence text continues a field: every line
+# indented, blank lines written as " .".
+string(REPLACE "\n\n" "\n.\n" _love_license_text "${CMAKE_MATCH_2}")
+string(REPLACE "\n" "\n " _love_license_text "${_love_license_text}")
+string(CONCAT _love_copyright
+  "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+  "Upstream-Name: ${PROJECT_NAME}\n"
+  "\n"
+  "Files: *\n"
+  "Copyright: ${_love_holder}\n"
+  "License: Expat\n"
+  " ${_love_license_text}\n")
+file(CONFIGURE OUTPUT ${_love_doc}/copyright CONTENT "${_love_copyright}")
+
+add_custom_command(
+  OUTPUT ${_love_doc}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+          -DOUTPUT=${_love_doc}/changelog.gz -DPACKAGE=${PROJECT_NAME}
+          -DVERSION=${PROJECT_VERSION} "-DMAINTAINER=${_love_maintainer}"
+          -P ${_love_pkg_dir}/DebianChangelog.cmake
+  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${_love_pkg_dir}/DebianChangelog.cmake
+  COMMENT "Writing the package's changelog"
+  VERBATIM)
+add_custom_command(
+  OUTPUT ${_love_doc}/love-predict.6.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${_love_pkg_dir}/love-predict.6 ${_love_doc}/love-predict.6
+  COMMAND gzip -9 -n -f ${_love_doc}/love-predict.6
+  DEPENDS ${_love_pkg_dir}/love-predict.6
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(love-docs ALL DEPENDS ${_love_doc}/changelog.gz ${_love_doc}/love-predict.6.gz)
+install(FILES ${_love_doc}/copyright ${_love_doc}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
+install(FILES ${_love_doc}/love-predict.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
+# The icon is drawn once, as the 32 x 32 XPM the window uses; the sizes
+# desktops ask for (48 is the one every theme must have) and the scalable one
+# are made from it at build time.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
 add_executable(love-icon-export ${_love_pkg_dir}/IconExport.cpp)
 target_link_libraries(love-icon-export PRIVATE Qt6::Gui love::options)
@@ -34,7 +111,7 @@ target_link_libraries(love-icon-export PRIVATE Qt6::Gui love::options)
 set(_love_icon_source ${PROJECT_SOURCE_DIR}/resources/love-predict.xpm)
 set(_love_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor)
 set(_love_icons)
-foreach(_love_size IN ITEMS 32 64 128 256)
+foreach(_love_size IN ITEMS 16 24 32 48 64 128 256)
   set(_love_icon ${_love_icon_dir}/${_love_size}x${_love_size}/apps/${LOVE_APP_ID}.png)
   add_custom_command(
     OUTPUT ${_love_icon}
@@ -59,12 +136,14 @@ install(FILES ${_love_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/s
 list(APPEND _love_icons ${_love_icon})
 add_custom_target(love-icons ALL DEPENDS ${_love_icons})
 
-# The .deb: its library dependencies come from the binary (dpkg-shlibdeps);
-# Qt alone does not bring the Thai glyphs or Thai word breaking the window
-# needs, so those two packages are named here.
-set(CPACK_PACKAGE_NAME love-predict)
+# The .deb: its library dependencies come from the binary (dpkg-shlibdeps).
+# Qt alone brings neither the Thai glyphs nor the Thai word breaking the
+# window needs, so those packages are named here: the window draws Thai in
+# Loma, which the whole TLWG set holds too. Qt reaches a Wayland desktop
+# through a plugin that X11 users can do without.
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VENDOR "The love-predict developers")
-set(CPACK_PACKAGE_CONTACT "The love-predict developers <love-predict@example.invalid>")
+set(CPACK_PACKAGE_CONTACT "${_love_maintainer}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "playful love prediction from two names, in Thai")
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "Type your own name and the name of the one you love, in English letters,"
@@ -77,6 +156,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-thai-tlwg, libthai0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-tlwg-loma | fonts-thai-tlwg, libthai0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# Moves the program to /usr/games and strips it as Debian does.
+set(CPACK_PRE_BUILD_SCRIPTS ${_love_pkg_dir}/DebianLayout.cmake)
+set(CPACK_LOVE_STRIP "${CMAKE_STRIP}")
 include(CPack)

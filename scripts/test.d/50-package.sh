@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The program as a user gets it: the release build packaged as a .deb with
-# CPack, installed with apt-get, its installed files checked where a desktop
-# looks for them (desktop entry, AppStream metadata, icons), the installed
-# /usr/bin/love-predict started from its menu entry on a private desktop, and
-# the package removed again, whatever happened on the way.
+# CPack and checked with lintian (no error or warning allowed), installed with
+# apt-get, its installed files checked where a desktop, man and Debian look
+# for them (desktop entry, AppStream metadata, icons, manual page, copyright,
+# changelog), the installed /usr/games/love-predict started from its menu
+# entry on a private desktop, and the package removed again, whatever
+# happened on the way.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -20,6 +22,11 @@ if dpkg-query -W -f='${Status}' love-predict 2>/dev/null | grep -q ' installed$'
   exit 1
 fi
 
+# Archive times in the .deb come from the last commit, so a rebuild of the
+# same commit gives the same bytes.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+
 # scripts/run.sh configures this tree without tests; turn them back on.
 cmake --preset release -DLOVE_BUILD_TESTS=ON >/dev/null
 cmake --build --preset release
@@ -28,7 +35,13 @@ rm -f "$build"/love-predict_*.deb
 debs=("$build"/love-predict_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "50-package: no .deb was made" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
-dpkg-deb --field "${debs[0]}" Package Version Depends
+dpkg-deb --field "${debs[0]}" Package Version Maintainer Installed-Size Depends Recommends
+
+echo "--- lintian --pedantic --display-experimental $(basename "${debs[0]}")"
+# Every tag is shown, down to pedantic and experimental ones; an error or a
+# warning fails the stage.
+lintian --pedantic --display-experimental --info --fail-on error,warning "${debs[0]}"
+echo "lintian: no error and no warning"
 
 work=$(mktemp -d)
 installed=0
@@ -61,15 +74,21 @@ metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/files")
 
 echo "--- desktop-file-validate $entry"
 desktop-file-validate "$entry"
-echo "--- appstreamcli validate --no-net $metainfo"
-appstreamcli validate --no-net --no-color "$metainfo"
+echo "--- appstreamcli validate --pedantic --no-net $metainfo"
+appstreamcli validate --pedantic --no-net --no-color "$metainfo"
 
 echo "--- the installed files"
-/usr/bin/python3 tests/install/check_installed.py /usr resources/love-predict.xpm "$version" \
-  "$work/files"
+/usr/bin/python3 tests/install/check_installed.py "$root" /usr "$version" games "$work/files"
 echo "--- the installed program on a private desktop"
-tests/e2e/with-desktop.sh -- /usr/bin/python3 tests/install/test_installed_program.py \
-  "$entry" /usr/bin/love-predict
+# The menu finds the program through the PATH of a user's session, which on
+# Debian has /usr/games (root's PATH, as in CI, does not).
+user_path=$(sed -n 's/^ENV_PATH[[:space:]]\{1,\}PATH=//p' /etc/login.defs)
+case ":$user_path:" in
+  *:/usr/games:*) ;;
+  *) echo "50-package: /etc/login.defs gives users no PATH with /usr/games" >&2; exit 1 ;;
+esac
+PATH=$user_path tests/e2e/with-desktop.sh -- /usr/bin/python3 \
+  tests/install/test_installed_program.py "$entry" /usr/games/love-predict
 
 remove_package
 left=()

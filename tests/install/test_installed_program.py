@@ -4,7 +4,7 @@ desktop entry, on a real X display, and uses it once.
 
     with-desktop.sh -- /usr/bin/python3 test_installed_program.py DESKTOP_ENTRY PROGRAM
 
-PROGRAM is where the program was installed (/usr/bin/love-predict); the
+PROGRAM is where the program was installed (/usr/games/love-predict); the
 entry's Exec= must reach it through PATH.
 """
 
