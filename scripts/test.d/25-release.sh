@@ -4,6 +4,7 @@
 # binaries (tests labelled "hardening"). The rest of the suite already ran in
 # the dev and asan stages.
 set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 # scripts/run.sh configures this tree without tests; turn them back on.
 cmake --preset release -DLOVE_BUILD_TESTS=ON >/dev/null
 cmake --build --preset release

@@ -5,6 +5,7 @@
 # at the warning level. Every tool has to report nothing. All three run even
 # when one fails, so a single run shows everything to fix.
 set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root=$(pwd)
 jobs=$(nproc)
 failed=()

@@ -6,6 +6,7 @@
 # or an input that takes too long fails the stage; the input is kept in
 # build/fuzz/artifacts/.
 set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 seconds=${LOVE_FUZZ_SECONDS:-60}
 build=build/fuzz
 
