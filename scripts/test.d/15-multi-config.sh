@@ -5,6 +5,7 @@
 # the command line, the window and their in-process tests, and run them with
 # the hardening checks. Those must really run here; a skip is a failure.
 set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=build/multi-config
 cmake -S . -B "$build" -G "Ninja Multi-Config" -DLOVE_WERROR=ON -DLOVE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --config Release --target engine_tests engine_reference_tests app_tests \
