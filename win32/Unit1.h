@@ -27,7 +27,7 @@ class TForm1 {
 
   [[nodiscard]] HWND Handle() const noexcept { return handle_; }
 
-  // Shows the window, centred on the primary monitor's work area.
+  // Shows the window, centred on the screen of the primary monitor.
   void Show(int showCommand);
 
   // Components, in the order they are declared.
@@ -49,26 +49,8 @@ class TForm1 {
   void Edit2KeyPress(HWND sender, char32_t& key);
 
  private:
-  using KeyPressHandler = void (TForm1::*)(HWND, char32_t&);
-
-  // The typed-character plumbing of one name field.
-  struct NameField {
-    TForm1* form = nullptr;
-    KeyPressHandler onKeyPress = nullptr;
-    wchar_t pendingHighSurrogate = 0;
-  };
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR data);
-  static LRESULT CALLBACK MemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR id, DWORD_PTR data);
-  static LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR data);
-
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT TypeIntoNameField(NameField& field, HWND hwnd, WPARAM wParam, LPARAM lParam);
-  void PressKey(const NameField& field, HWND hwnd, char32_t key, LPARAM lParam);
   void CreateComponents();
   void ApplyDpi(UINT dpi);
   void ShowNameError();
@@ -78,7 +60,6 @@ class TForm1 {
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
   std::array<HIMAGELIST, 2> glyphs_{};
-  std::array<NameField, 2> nameFields_{};
   HWND lastFocus_ = nullptr;
   bool activated_ = false;
   std::wstring errorText_;

@@ -40,10 +40,4 @@ struct WindowDescription {
 // is missing or not a well-formed extended template.
 [[nodiscard]] std::optional<WindowDescription> LoadWindowDescription(HINSTANCE instance, int id);
 
-// A length scaled from 96 dpi to `dpi`.
-[[nodiscard]] inline int Scale(int pixels, UINT dpi) noexcept
-{
-  return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
-}
-
 }  // namespace love::win32

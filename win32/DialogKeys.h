@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The keyboard conventions of a dialog box, in a window that is not one: Enter
+// clicks the focused button, the read-only prediction box lets Tab, Enter and
+// Escape through, and the window knows which control had the focus last, to
+// give it back when the window is active again. Each subclass removes itself
+// when its control is destroyed.
+
+#include <windows.h>
+
+namespace love::win32 {
+
+// Enter on the focused button clicks it (Space does so by itself).
+void AttachButtonKeys(HWND button);
+
+// A read-only multi-line edit that takes the focus but none of the keys that
+// move it on, and does not select its text on getting the focus.
+void AttachReadOnlyBoxKeys(HWND box);
+
+// Writes the control into `*lastFocus` whenever it gets the focus; the slot
+// must outlive the control.
+void RememberFocus(HWND control, HWND* lastFocus);
+
+}  // namespace love::win32

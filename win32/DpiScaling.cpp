@@ -1,0 +1,117 @@
+// SPDX-License-Identifier: MIT
+#include "DpiScaling.h"
+
+#include <algorithm>
+#include <string>
+
+namespace love::win32 {
+
+namespace {
+
+UINT ScreenDpi()
+{
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : USER_DEFAULT_SCREEN_DPI;
+}
+
+template <typename Function>
+Function User32Function(const char* name)
+{
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+}
+
+bool IsCaption(const ControlDescription& control)
+{
+  const DWORD type = control.style & SS_TYPEMASK;
+  return lstrcmpiW(control.className.c_str(), L"Static") == 0 &&
+         (type == SS_LEFT || type == SS_RIGHT || type == SS_CENTER || type == SS_LEFTNOWORDWRAP);
+}
+
+// The scaled bounds of a caption sized to its text.
+RECT FitCaption(HWND caption, const ControlDescription& control, const RECT& scaled, UINT dpi,
+                HFONT font)
+{
+  HDC dc = GetDC(caption);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, control.text.c_str(), static_cast<int>(control.text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(caption, dc);
+
+  const int width = extent.cx;
+  const int height = std::max<int>(scaled.bottom - scaled.top, metrics.tmHeight);
+  RECT fitted = scaled;
+  if ((control.style & SS_TYPEMASK) == SS_RIGHT) {
+    fitted.right = Scale(control.bounds.right, dpi);
+    fitted.left = fitted.right - width;
+  } else {
+    fitted.right = scaled.left + width;
+  }
+  fitted.bottom = scaled.top + height;
+  return fitted;
+}
+
+}  // namespace
+
+UINT DpiOf(HWND window)
+{
+  // GetDpiForWindow exists from Windows 10 1607 on; before that the system
+  // DPI is the only one.
+  static const auto getDpiForWindow = User32Function<UINT(WINAPI*)(HWND)>("GetDpiForWindow");
+  if (getDpiForWindow != nullptr) {
+    if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
+      return dpi;
+    }
+  }
+  return ScreenDpi();
+}
+
+UINT SystemDpi()
+{
+  static const auto getDpiForSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem");
+  return getDpiForSystem != nullptr ? getDpiForSystem() : ScreenDpi();
+}
+
+RECT CentredOnScreen(HMONITOR monitor, int width, int height)
+{
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoW(monitor, &info);
+  const RECT& screen = info.rcMonitor;
+  const int left = screen.left + ((screen.right - screen.left) - width) / 2;
+  const int top = screen.top + ((screen.bottom - screen.top) - height) / 2;
+  return RECT{left, top, left + width, top + height};
+}
+
+HFONT CreateDescribedFont(const WindowDescription& description, UINT dpi)
+{
+  return CreateFontW(-MulDiv(description.fontPoints, static_cast<int>(dpi), 72), 0, 0, 0,
+                     description.fontWeight, description.fontItalic ? TRUE : FALSE, FALSE, FALSE,
+                     description.fontCharset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, description.fontFace.c_str());
+}
+
+void LayOutControls(HWND window, const WindowDescription& description, UINT dpi, HFONT font)
+{
+  for (const auto& control : description.controls) {
+    HWND hwnd = GetDlgItem(window, control.id);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const RECT& r = control.bounds;
+    const int left = Scale(r.left, dpi);
+    const int top = Scale(r.top, dpi);
+    RECT placed{left, top, left + Scale(r.right - r.left, dpi), top + Scale(r.bottom - r.top, dpi)};
+    if (IsCaption(control)) {
+      placed = FitCaption(hwnd, control, placed, dpi, font);
+    }
+    SetWindowPos(hwnd, nullptr, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+}
+
+}  // namespace love::win32

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The window was designed at 96 dpi; these scale its description to the DPI
+// of the monitor it is on: sizes, places, the font and the captions.
+
+#include <windows.h>
+
+#include "WindowDescription.h"
+
+namespace love::win32 {
+
+// A length scaled from 96 dpi to `dpi`.
+[[nodiscard]] inline int Scale(int pixels, UINT dpi) noexcept
+{
+  return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
+}
+
+// The DPI a window is shown at.
+[[nodiscard]] UINT DpiOf(HWND window);
+
+// The DPI of the primary monitor, for placing a window before it exists.
+[[nodiscard]] UINT SystemDpi();
+
+// A rectangle of the given size at the centre of the whole monitor (not its
+// work area).
+[[nodiscard]] RECT CentredOnScreen(HMONITOR monitor, int width, int height);
+
+// The description's font at `dpi`; the caller deletes it.
+[[nodiscard]] HFONT CreateDescribedFont(const WindowDescription& description, UINT dpi);
+
+// Places every control of the description at `dpi` and gives it `font`. A
+// static caption is as wide and as high as its text in that font, and keeps
+// the edge its alignment names where it was designed: the right edge for
+// SS_RIGHT, else the left.
+void LayOutControls(HWND window, const WindowDescription& description, UINT dpi, HFONT font);
+
+}  // namespace love::win32

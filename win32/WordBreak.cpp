@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+#include "WordBreak.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cwchar>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "LineBreaks.h"
+#include "PredictionTexts.h"
+#include "Utf16.h"
+
+namespace love::win32 {
+
+namespace {
+
+// Where the procedure is asked about. Windows documents a pointer to the
+// whole text and its length; Wine passes a pointer to the start of the line
+// being wrapped, with the length of the rest of the text on its first try and
+// of the line it tried last on the next. Either way the control's text runs
+// on from the pointer to its terminating null, so a paragraph is found by
+// that tail, and `offset` says where the pointer is in it.
+struct Place {
+  int loveNumber = -1;
+  std::size_t offset = 0;
+};
+
+const std::array<std::wstring, 10>& Paragraphs()
+{
+  static const std::array<std::wstring, 10> paragraphs = [] {
+    std::array<std::wstring, 10> out;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] = ToUtf16(PredictionText(static_cast<int>(i)));
+    }
+    return out;
+  }();
+  return paragraphs;
+}
+
+// The control's text from `text` on, if it is no longer than a paragraph.
+std::wstring_view Tail(const wchar_t* text)
+{
+  std::size_t longest = 0;
+  for (const std::wstring& paragraph : Paragraphs()) {
+    longest = std::max(longest, paragraph.size());
+  }
+  const std::size_t length = wcsnlen(text, longest + 1);
+  return length <= longest ? std::wstring_view(text, length) : std::wstring_view();
+}
+
+Place Locate(std::wstring_view text)
+{
+  const auto& paragraphs = Paragraphs();
+  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+    const std::wstring_view paragraph = paragraphs[i];
+    if (!text.empty() && text.size() <= paragraph.size() && paragraph.ends_with(text)) {
+      return Place{static_cast<int>(i), paragraph.size() - text.size()};
+    }
+  }
+  return Place{};
+}
+
+bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// Whether a line may begin at `at` (0 < at < size) by the cluster rule alone.
+bool IsClusterStart(std::wstring_view text, std::size_t at)
+{
+  return IsClusterBoundary(text[at - 1], text[at]);
+}
+
+// The largest position in (0, current] where a line may begin without
+// splitting a cluster, preferring one after a space; 0 if there is none.
+std::size_t ClusterBreakLeft(std::wstring_view text, std::size_t current)
+{
+  current = std::min(current, text.empty() ? 0 : text.size() - 1);
+  for (std::size_t at = current; at > 0; --at) {
+    if (IsSpace(text[at - 1]) && !IsSpace(text[at])) {
+      return at;
+    }
+  }
+  for (std::size_t at = current; at > 0; --at) {
+    if (IsClusterStart(text, at)) {
+      return at;
+    }
+  }
+  return 0;
+}
+
+std::size_t ClusterBreakRight(std::wstring_view text, std::size_t current)
+{
+  for (std::size_t at = current + 1; at < text.size(); ++at) {
+    if (IsClusterStart(text, at)) {
+      return at;
+    }
+  }
+  return text.size();
+}
+
+// The largest word boundary of the paragraph in (offset, offset + current],
+// relative to the pointer; else the cluster rule's answer.
+std::size_t WordBreakLeft(std::wstring_view text, const Place& place, std::size_t current)
+{
+  const std::span<const std::uint16_t> breaks = LineBreaks(place.loveNumber);
+  const std::size_t target = place.offset + current;
+  const auto after = std::upper_bound(breaks.begin(), breaks.end(), target);
+  if (after != breaks.begin() && *(after - 1) > place.offset) {
+    return *(after - 1) - place.offset;
+  }
+  // No word fits on the line: part the first word at a cluster, never at 0,
+  // which would let the box break anywhere.
+  return ClusterBreakLeft(text, current);
+}
+
+std::size_t WordBreakRight(std::wstring_view text, const Place& place, std::size_t current)
+{
+  const std::span<const std::uint16_t> breaks = LineBreaks(place.loveNumber);
+  const auto after = std::upper_bound(breaks.begin(), breaks.end(), place.offset + current);
+  return after != breaks.end() ? *after - place.offset : text.size();
+}
+
+int Answer(std::size_t position) { return static_cast<int>(position); }
+
+}  // namespace
+
+int CALLBACK PredictionWordBreak(LPWSTR text, int current, int count, int code)
+{
+  if (text == nullptr || count <= 0 || current < 0) {
+    return 0;
+  }
+  const std::wstring_view view = Tail(text);
+  const Place place = Locate(view);
+  if (place.loveNumber < 0 || view.size() < static_cast<std::size_t>(count)) {
+    return ClusterWordBreak(text, current, count, code);
+  }
+  const auto at = std::min(static_cast<std::size_t>(current), view.size());
+  switch (code) {
+    case WB_LEFT:
+      return Answer(WordBreakLeft(view, place, at));
+    case WB_RIGHT:
+      return Answer(WordBreakRight(view, place, at));
+    case WB_ISDELIMITER: {
+      // A line may end after this character.
+      const std::span<const std::uint16_t> breaks = LineBreaks(place.loveNumber);
+      return std::binary_search(breaks.begin(), breaks.end(), place.offset + at + 1) ? TRUE : FALSE;
+    }
+    default:
+      return 0;
+  }
+}
+
+int CALLBACK ClusterWordBreak(LPWSTR text, int current, int count, int code)
+{
+  if (text == nullptr || count <= 0 || current < 0) {
+    return 0;
+  }
+  const std::wstring_view view(text, static_cast<std::size_t>(count));
+  const auto at = std::min(static_cast<std::size_t>(current), view.size());
+  switch (code) {
+    case WB_LEFT:
+      return Answer(ClusterBreakLeft(view, at));
+    case WB_RIGHT:
+      return Answer(ClusterBreakRight(view, at));
+    case WB_ISDELIMITER:
+      return at < view.size() && IsSpace(view[at]) ? TRUE : FALSE;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace love::win32
