@@ -148,6 +148,44 @@ void BecomeDpiAware()
   }
 }
 
+// The size of a caption's text in the window's designed font, 8-point Tahoma
+// at the window's DPI, as the probe measures it itself.
+std::string TextExtent(const std::wstring& text, UINT dpi)
+{
+  const UINT scaled = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+  HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(scaled), 72), 0, 0, 0, FW_NORMAL, FALSE,
+                           FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(font);
+  return Cat({"[", Number(extent.cx), ",", Number(metrics.tmHeight), "]"});
+}
+
+// The visual lines of a multi-line edit: where each starts in the text, its
+// length, and the top of its first character in client pixels.
+std::string Lines(HWND edit)
+{
+  const auto count = SendMessageW(edit, EM_GETLINECOUNT, 0, 0);
+  std::string out = "[";
+  for (LRESULT line = 0; line < count; ++line) {
+    const auto start = SendMessageW(edit, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    const auto length = SendMessageW(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+    const auto position = SendMessageW(edit, EM_POSFROMCHAR, static_cast<WPARAM>(start), 0);
+    const auto top = static_cast<short>(HIWORD(static_cast<DWORD>(position)));
+    out +=
+        Cat({line == 0 ? "" : ",", "[", Number(start), ",", Number(length), ",", Number(top), "]"});
+  }
+  out += "]";
+  return out;
+}
+
 struct Search {
   DWORD thread;
   std::vector<HWND> found;
@@ -264,6 +302,18 @@ std::string State()
                 Number(local.right - local.left), ",", Number(local.bottom - local.top), "]"});
     out += Cat({",\"screen\":", Rect(screen)});
     out += Cat({",\"style\":", Number(controlStyle), ",\"exStyle\":", Number(controlExStyle)});
+    if (lstrcmpiW(cls.c_str(), L"Static") == 0) {
+      out += Cat({",\"textExtent\":", TextExtent(TextOf(control), DpiOf(main))});
+    }
+    if ((controlStyle & ES_MULTILINE) != 0 && lstrcmpiW(cls.c_str(), L"Edit") == 0) {
+      out += Cat({",\"lines\":", Lines(control)});
+      POINT origin{0, 0};
+      ClientToScreen(control, &origin);
+      RECT inner{};
+      GetClientRect(control, &inner);
+      out += Cat({",\"clientScreen\":",
+                  Rect(RECT{origin.x, origin.y, origin.x + inner.right, origin.y + inner.bottom})});
+    }
     if (lstrcmpiW(cls.c_str(), L"Edit") == 0) {
       DWORD selStart = 0;
       DWORD selEnd = 0;

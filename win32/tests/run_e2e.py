@@ -4,8 +4,14 @@
 
 Keys and clicks are real X events (xdotool); what the window then shows is read
 back from outside by love-predict-probe.exe, which asks the window system for
-the controls' texts, places, the focus and any error box. Screenshots are only
-used for what has no other record: that the glyphs and the error icon show.
+the controls' texts, places, the focus and any error box. Screenshots are used
+for what has no other record: that the glyphs, the error icon and the lines of
+the prediction box show.
+
+Every paragraph is typed for at 96 and 144 dpi with Tahoma mapped to Loma, and
+at 96 dpi with Norasi and Garuda (one Wine prefix per font, one program per
+run while it lives); one run types the typical use in a Thai locale, with
+nothing done to the input method.
 
     run_e2e.py --exe love-predict.exe --probe love-predict-probe.exe [--artifacts DIR]
 
@@ -22,6 +28,7 @@ import sys
 import tempfile
 import time
 import traceback
+import unicodedata
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -45,6 +52,29 @@ LAYOUT = {
 }
 CAPTIONS = {"Label1": "ชื่อคุณ", "Label2": "ชื่อคนรัก", "Label3": "คำทำนาย", "BitBtn2": "ปิด", "BitBtn1": "ทำนาย"}
 TAB_ORDER = ["Memo1", "Edit1", "Edit2", "BitBtn2", "BitBtn1"]
+# Captions are sized to their text; each keeps one designed edge: the two
+# beside the name fields end at 89, the one above the box starts at 40.
+CAPTION_EDGES = {"Label1": ("right", 89), "Label2": ("right", 89), "Label3": ("left", 40)}
+
+# The Thai fonts a Wine user maps Tahoma to; the first is the project's usual.
+FONTS = ["Loma", "Norasi", "Garuda"]
+
+# First names that give each love number with the second name "x", by the
+# vowel weights a = 1, e = 5, i = 1, o = 2, u = 2, and the opening words of
+# that number's paragraph.
+LOVE_NUMBER_NAMES = ["b", "a", "o", "oa", "ou", "e", "ea", "eo", "eoa", "eou"]
+OPENINGS = [
+    "ทุ่มเทเข้าไว้ไม่ผิดหวังแน่",
+    "คุณกับเขาเข้าใจกันดี",
+    "เพราะความเจ้าอารมณ์",
+    "ใจคงจะต้องบอกลากันเพียงเท่านี้",
+    "อย่าห่วงไปเลยคุณเอ๋ย",
+    "ลองคบกันดูหน่อยจะเป็นไรไป",
+    "มีเขาเพียงผู้เดียวที่ชิดใกล้",
+    "ความสัมพันธ์ของคุณกับเขา",
+    "ปล่อยให้มันเป็นไปตามวิถีชีวิตของมัน",
+    "ใจของคุณกับเขานับได้ว่ารู้ใจกัน",
+]
 
 # Colours of the artwork in resources/*.xpm.
 OLIVE = (0x80, 0x80, 0x00)  # the glyphs' transparent background
@@ -83,6 +113,7 @@ class Desktop:
         self.workdir = workdir
         self.artifacts = artifacts
         self.prefix = os.path.join(workdir, "prefix")
+        self.prefixes = {}
         self.xvfb = None
         self.env = None
 
@@ -104,10 +135,9 @@ class Desktop:
             "WINEDEBUG": "-all",
             # No Mono or Gecko installer prompts, no desktop menu entries.
             "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-            # Keys go straight to the program, even in a Thai locale.
-            "XMODIFIERS": "@im=none",
         })
         self.boot_wine()
+        self.prefixes[FONTS[0]] = self.prefix
 
     def boot_wine(self):
         # A cold Wine start can hang now and then: bound it, and try once more.
@@ -124,13 +154,15 @@ class Desktop:
         reg = os.path.join(self.workdir, "settings.reg")
         with open(reg, "w", encoding="ascii") as f:
             f.write("REGEDIT4\n\n"
-                    # Wine's UI font has no Thai; Loma is a Thai font of the same cut.
-                    "[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"
-                    "\"Tahoma\"=\"Loma\"\n\n"
                     # Wine draws the frame and caption itself: no window manager needed.
                     "[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"
-                    "\"Managed\"=\"N\"\n")
+                    "\"Managed\"=\"N\"\n\n"
+                    # A crash ends the program at once, for the test to see,
+                    # instead of waiting behind Wine's crash dialog.
+                    "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n"
+                    "\"ShowCrashDialog\"=dword:00000000\n")
         self.run([WINE, "regedit", "/S", reg], timeout=60)
+        self.replace_tahoma(FONTS[0])
         # The caption buttons are drawn with Marlett, which Debian installs out
         # of Wine's reach.
         marlett = "/usr/share/wine/fonts/marlett.ttf"
@@ -138,6 +170,45 @@ class Desktop:
         if os.path.exists(marlett) and os.path.isdir(fonts):
             shutil.copy(marlett, fonts)
         self.run([WINESERVER, "-w"], timeout=60)
+
+    def replace_tahoma(self, font):
+        # Wine's UI font has no Thai, and a default prefix shows boxes: Wine
+        # users map Tahoma to a Thai font, as the README says.
+        self.run([WINE, "reg", "add", "HKCU\\Software\\Wine\\Fonts\\Replacements", "/v", "Tahoma",
+                  "/t", "REG_SZ", "/d", font, "/f"], timeout=60)
+        self.run([WINESERVER, "-w"], timeout=60)
+
+    def use_font(self, font):
+        """Switches to the prefix whose Tahoma is `font`, made once per font
+        from a copy of the first prefix."""
+        if font not in self.prefixes:
+            self.run([WINESERVER, "-w"], timeout=60)
+            prefix = os.path.join(self.workdir, f"prefix-{font}")
+            subprocess.run(["cp", "-a", self.prefixes[FONTS[0]], prefix], check=True, timeout=120)
+            self.prefixes[font] = prefix
+            self.env["WINEPREFIX"] = prefix
+            self.replace_tahoma(font)
+        self.env["WINEPREFIX"] = self.prefixes[font]
+
+    def use_locale(self, lang):
+        """Runs what follows in `lang`, or in the caller's locale for None."""
+        for name in ("LANG", "LC_ALL", "LOCPATH"):
+            self.env.pop(name, None)
+            if name in os.environ:
+                self.env[name] = os.environ[name]
+        if lang is None:
+            return
+        # The locale is compiled into the work folder, so that no system
+        # locale has to be installed; it is the same locale a Thai user's
+        # system has.
+        locales = os.path.join(self.workdir, "locale")
+        if not os.path.isdir(os.path.join(locales, lang)):
+            os.makedirs(locales, exist_ok=True)
+            base, charset = lang.split(".")
+            subprocess.run(["localedef", "-i", base, "-f", charset, os.path.join(locales, lang)],
+                           check=True, timeout=120, stdout=subprocess.DEVNULL)
+        self.env.update({"LANG": lang, "LOCPATH": locales})
+        self.env.pop("LC_ALL", None)
 
     def set_dpi(self, dpi):
         self.run([WINE, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
@@ -190,7 +261,9 @@ class Desktop:
 
     def stop(self):
         if self.env is not None:
-            self.kill_wine()
+            for prefix in self.prefixes.values():
+                self.env["WINEPREFIX"] = prefix
+                self.kill_wine()
         if self.xvfb is not None:
             self.xvfb.terminate()
             try:
@@ -298,9 +371,12 @@ def case_start_layout(p, env):
           f"window {w['rect']} not centred on the work area {w['workArea']}")
     check(w["style"] & WS_THICKFRAME and w["style"] & WS_MAXIMIZEBOX, "window is not resizable")
     for name, (x, y, cx, cy) in LAYOUT.items():
+        if name in CAPTION_EDGES:
+            continue
         expected = [scale(x, dpi), scale(y, dpi), scale(cx, dpi), scale(cy, dpi)]
         check(s["controls"][name]["rect"] == expected,
               f"{name} at {s['controls'][name]['rect']}, expected {expected}")
+    check_captions(s, dpi)
     for name, caption in CAPTIONS.items():
         check(s["controls"][name]["text"] == caption, f"{name} says {s['controls'][name]['text']!r}")
     check(texts(s) == ("", "", ""), f"boxes not emptied at creation: {texts(s)}")
@@ -312,6 +388,23 @@ def case_start_layout(p, env):
     for name in ("Edit1", "Edit2"):
         check(s["controls"][name]["limit"] == NO_LIMIT, f"{name} has a length limit")
     check(s["focus"] == "Edit1", f"focus on {s['focus']} at start")
+
+
+def check_captions(s, dpi):
+    """Each caption is as wide and as high as its text in 8-point Tahoma at
+    the window's DPI (measured by the probe), at its designed top, with its
+    designed edge in place."""
+    for name, (edge, at) in CAPTION_EDGES.items():
+        control = s["controls"][name]
+        left, top, width, height = control["rect"]
+        text_width, text_height = control["textExtent"]
+        check(text_width > 0, f"{name}: no text extent measured")
+        check(text_width <= width <= text_width + 2,
+              f"{name} is {width} px wide for a text of {text_width} px")
+        check(height >= text_height, f"{name} is {height} px high for a text of {text_height} px")
+        check(top == scale(LAYOUT[name][1], dpi), f"{name} top {top}")
+        placed = left + width if edge == "right" else left
+        check(placed == scale(at, dpi), f"{name}'s {edge} edge at {placed}, not {scale(at, dpi)}")
 
 
 def case_artwork(p, env):
@@ -561,9 +654,109 @@ def case_close_mouse(p, env):
     check(status == 0, f"exit status {status}")
 
 
+class Thai:
+    """libthai, through ctypes: where Thai words end, as a judge of the line
+    breaks that does not share the program's table."""
+
+    def __init__(self):
+        import ctypes
+        import ctypes.util
+        self.ctypes = ctypes
+        self.lib = ctypes.CDLL(ctypes.util.find_library("thai") or "libthai.so.0")
+        self.lib.th_brk_new.restype = ctypes.c_void_p
+        self.lib.th_brk_new.argtypes = [ctypes.c_char_p]
+        self.lib.th_brk_wc_find_breaks.restype = ctypes.c_int
+        self.lib.th_brk_wc_find_breaks.argtypes = [ctypes.c_void_p, ctypes.c_wchar_p,
+                                                   ctypes.POINTER(ctypes.c_int), ctypes.c_size_t]
+        self.brk = self.lib.th_brk_new(None)
+
+    def word_starts(self, text):
+        positions = (self.ctypes.c_int * (len(text) + 1))()
+        count = self.lib.th_brk_wc_find_breaks(self.brk, text, positions, len(positions))
+        return {0} | {positions[i] for i in range(count)}
+
+
+def ink_rows(path, rect):
+    """For each pixel row inside rect (left, top, right, bottom) of a
+    screenshot, whether it holds a pixel darker than mid-grey (text)."""
+    left, top, right, bottom = rect
+    width, height = right - left, bottom - top
+    raw = subprocess.run(["convert", path, "-crop", f"{width}x{height}+{left}+{top}", "+repage",
+                          "-colorspace", "gray", "-depth", "8", "gray:-"],
+                         check=True, stdout=subprocess.PIPE, timeout=30).stdout
+    return [any(v < 128 for v in raw[y * width:(y + 1) * width]) for y in range(height)]
+
+
+def paragraph_case(number):
+    """The paragraph for one love number, typed for as a user would: shown
+    whole, the program alive, its lines adding up to it, none starting inside
+    a word or with a combining mark, and ink on every line in view."""
+
+    def case(p, env):
+        d = env["desktop"]
+        paragraph = env["paragraph"][number]
+        if p.last["focus"] != "Edit1":
+            d.click(*p.centre("Edit1"))
+            p.wait_focus("Edit1")
+        d.type(LOVE_NUMBER_NAMES[number])
+        d.keys("Return")
+        p.wait_focus("Edit2")
+        d.type("x")
+        d.keys("Return")
+        p.wait_focus("BitBtn1")
+        d.keys("Return")
+        try:
+            s = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] != "" and s["focus"] == "Edit1",
+                           f"the paragraph for {number}")
+        finally:
+            check(p.process.poll() is None, f"the program ended (status {p.process.poll()}) "
+                  f"showing the paragraph for {number}")
+        memo = s["controls"]["Memo1"]
+        text = memo["text"]
+        check(text.startswith(OPENINGS[number]), f"shows {text[:30]!r}, not paragraph {number}")
+        check(text == paragraph, f"paragraph {number} not held whole ({len(text)} of "
+              f"{len(paragraph)} characters)")
+
+        lines = memo["lines"]
+        starts = [start for start, _, _ in lines]
+        check(sum(length for _, length, _ in lines) == len(text) and
+              starts == [sum(length for _, length, _ in lines[:k]) for k in range(len(lines))],
+              f"the lines {[(a, b) for a, b, _ in lines]} do not add up to {len(text)} characters")
+        words = env["thai"].word_starts(text)
+        for start in starts[1:]:
+            around = text[max(0, start - 6):start] + "|" + text[start:start + 6]
+            check(unicodedata.category(text[start]) != "Mn",
+                  f"a line starts with a combining mark: {around}")
+            check(start in words, f"a line starts inside a word: {around}")
+
+        # Ink on every line in view, and none below the text.
+        shot = d.screenshot(f"paragraph-{env['font']}-{env['dpi']}dpi-{number}.png")
+        left, top, right, bottom = memo["clientScreen"]
+        rows = ink_rows(shot, (left, top, right, bottom))
+        height = lines[1][2] - lines[0][2] if len(lines) > 1 else len(rows)
+        in_view = [(y, y + height) for _, _, y in lines if 0 <= y and y + height <= len(rows)]
+        inked = [any(rows[y:end]) for y, end in in_view]
+        check(in_view and all(inked),
+              f"{inked.count(True)} of the {len(in_view)} lines in view show ink")
+        below = in_view[-1][1]
+        if len(in_view) == len(lines) and below < len(rows):
+            check(not any(rows[below:]), "ink below the last line")
+        env.setdefault("figures", []).append(
+            f"{env['font']} {env['dpi']} dpi, paragraph {number}: {len(lines)} lines, "
+            f"{len(in_view)} in view")
+
+    case.independent = True
+    return case
+
+
+def grid(font, dpi):
+    return [(f"{font} at {dpi} dpi: paragraph {n} whole, wrapped at words, no crash",
+             paragraph_case(n)) for n in range(10)]
+
+
 RUNS = [
-    # (DPI, cases)
-    (96, [
+    # (font, DPI, locale, cases); a locale of None is the caller's.
+    ("Loma", 96, None, [
         ("starts centred with the designed layout, empty boxes, focus in Edit1", case_start_layout),
         ("shows the glyphs with a transparent background and the icon", case_artwork),
         ("Predict with both names empty does nothing", case_empty_names),
@@ -587,14 +780,21 @@ RUNS = [
         ("resizing the window leaves every control in place", case_resize),
         ("Enter on the focused Close button ends the program with status 0", case_close_button),
     ]),
-    (96, [
+    ("Loma", 96, None, grid("Loma", 96) + [
         ("the caption's close box ends the program with status 0", case_close_box),
     ]),
-    (144, [
+    ("Loma", 96, "th_TH.UTF-8", [
+        ("in a Thai locale, Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6",
+         case_keyboard_walk),
+    ]),
+    ("Loma", 144, None, [
         ("at 144 dpi the window and its controls scale by 1.5", case_start_layout),
         ("at 144 dpi the glyphs and the icon show", case_artwork),
+    ] + grid("Loma", 144) + [
         ("a mouse click on Close ends the program with status 0", case_close_mouse),
     ]),
+    ("Norasi", 96, None, grid("Norasi", 96)),
+    ("Garuda", 96, None, grid("Garuda", 96)),
 ]
 
 
@@ -603,6 +803,8 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--artifacts", default=None, help="where screenshots are kept")
+    parser.add_argument("--run", type=int, action="append",
+                        help="run only these of the runs (0-based, repeatable)")
     args = parser.parse_args()
     exe, probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
 
@@ -611,6 +813,7 @@ def main():
     artifacts = os.path.abspath(args.artifacts or workdir)
     os.makedirs(artifacts, exist_ok=True)
     desktop = Desktop(workdir, artifacts)
+    figures = []
     try:
         started = time.monotonic()
         desktop.start()
@@ -618,12 +821,18 @@ def main():
         probe_program = Program(desktop, exe, probe)
         paragraph = {n: probe_program.probe("text", str(n)) for n in range(10)}
         desktop.set_clipboard(CLIPBOARD_TEXT)
-        current_dpi = 96
-        for dpi, cases in RUNS:
-            if dpi != current_dpi:
+        thai = Thai()
+        dpis = {}
+        for index, (font, dpi, lang, cases) in enumerate(RUNS):
+            if args.run and index not in args.run:
+                continue
+            desktop.use_font(font)
+            desktop.use_locale(lang)
+            if dpis.get(font, 96) != dpi:
                 desktop.set_dpi(dpi)
-                current_dpi = dpi
-            env = {"desktop": desktop, "dpi": dpi, "paragraph": paragraph}
+                dpis[font] = dpi
+            env = {"desktop": desktop, "dpi": dpi, "font": font, "paragraph": paragraph,
+                   "thai": thai}
             program = Program(desktop, exe, probe)
             broken = None
             try:
@@ -631,6 +840,16 @@ def main():
             except Exception as e:  # the whole run is lost
                 broken = f"the program did not start: {e}"
             for title, case in cases:
+                if broken and getattr(case, "independent", False):
+                    # A case that stands alone gets a program of its own if
+                    # the last one failed or ended.
+                    program.stop()
+                    program = Program(desktop, exe, probe)
+                    try:
+                        program.start()
+                        broken = None
+                    except Exception as e:
+                        broken = f"the program did not start: {e}"
                 if broken:
                     print(f"SKIP {title} ({broken})", flush=True)
                     skipped += 1
@@ -649,11 +868,15 @@ def main():
                     except Exception:
                         pass
             program.stop()
+            figures += env.get("figures", [])
     finally:
         desktop.stop()
-        shutil.rmtree(os.path.join(workdir, "prefix"), ignore_errors=True)
+        for prefix in desktop.prefixes.values():
+            shutil.rmtree(prefix, ignore_errors=True)
         if artifacts != workdir:
             shutil.rmtree(workdir, ignore_errors=True)
+    for figure in figures:
+        print(f"     {figure}")
     print(f"screenshots in {artifacts}")
     line = f"windows-e2e: {passed} passed, {failed} failed"
     print(line + (f", {skipped} skipped" if skipped else ""))
