@@ -109,9 +109,6 @@ class AccessibilityTest(unittest.TestCase):
             (c for c in _descendants(alert)
              if c.getRoleName() == "push button" and "focused" in states(c)), None))
         self.assertEqual(ok.name, "OK")
-        key("Return")
-        wait_for("the box to close", lambda: app.error_box() is None)
-        app.wait_focus("ชื่อคุณ")
 
 
 def _descendants(node):

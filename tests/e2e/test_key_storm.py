@@ -3,31 +3,33 @@
 with real X events, in bursts. Between bursts and at the end the program must
 answer within a bound and its state must keep the window's promises.
 
-    with-desktop.sh -- /usr/bin/python3 test_key_storm.py PATH/TO/love-predict PATH/TO/love_core_probe
+    with-desktop.sh -- /usr/bin/python3 test_key_storm.py PATH/TO/love-predict
 
-LOVE_KEY_STORM_SEED replays a storm; LOVE_KEY_STORM_KEYS sets its size.
+LOVE_KEY_STORM_SEED replays a storm; LOVE_KEY_STORM_KEYS sets its size. On CI
+(CI=true) the seed is fixed, so that a run repeats; it is printed either way.
 
 The storm never sends Tab, arrows or Delete, and the driver only ever clicks into the
 first name field or on Predict. So the focus can reach the second name field
 only through Enter in the first, which empties the prediction box: whenever a
 paragraph is on show, both names are still those it was predicted from, and
-it must be the paragraph the core gives for the names the fields hold now.
+it must be the paragraph for the names the fields hold now, as worked out by
+the naive reference in expected.py.
 """
 
 import os
 import random
-import subprocess
 import sys
 import time
 import unittest
 
 import desktop
+import expected
 from desktop import App, wait_for, xdotool
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
-CORE_PROBE = os.environ.get("LOVE_CORE_PROBE", "love_core_probe")
 
 KEYS = int(os.environ.get("LOVE_KEY_STORM_KEYS", "3000"))
+CI_SEED = 20261222
 BURST = 75
 TYPE_DELAY_MS = "4"
 # How long the program may take to answer once the keys have stopped coming.
@@ -41,20 +43,6 @@ THAI = "กขคงจฉชซญฎฐณดตถทธนบปผพฟภ
 EDITING_KEYS = ["Home", "End", "shift+Home", "shift+End"]
 CTRL_KEYS = ["ctrl+v", "ctrl+c", "ctrl+x", "ctrl+a", "ctrl+z", "ctrl+y", "ctrl+g", "ctrl+i"]
 TYPED_OK = set(LETTERS + " ")
-
-
-def core_paragraphs():
-    out = subprocess.run([CORE_PROBE, "paragraphs"], check=True, capture_output=True,
-                         text=True, encoding="utf-8").stdout
-    paragraphs = out.split("\n")[:10]
-    assert len(paragraphs) == 10, "the core probe gave fewer than ten paragraphs"
-    return paragraphs
-
-
-def core_number(your_name, lover_name):
-    out = subprocess.run([CORE_PROBE, "number"], input=f"{your_name}\n{lover_name}\n",
-                         check=True, capture_output=True, text=True, encoding="utf-8").stdout
-    return int(out)
 
 
 def storm_tokens(rng, count):
@@ -105,11 +93,15 @@ def send(tokens):
 
 class KeyStormTest(unittest.TestCase):
     def setUp(self):
-        self.paragraphs = core_paragraphs()
         self.app = App(PROGRAM)
         self.addCleanup(self.app.stop)
         seed = os.environ.get("LOVE_KEY_STORM_SEED")
-        self.seed = int(seed) if seed else random.SystemRandom().randrange(2**32)
+        if seed:
+            self.seed = int(seed)
+        elif os.environ.get("CI") == "true":
+            self.seed = CI_SEED
+        else:
+            self.seed = random.SystemRandom().randrange(2**32)
         print(f"key storm: seed {self.seed}, {KEYS} keys "
               f"(replay with LOVE_KEY_STORM_SEED={self.seed})", flush=True)
 
@@ -148,12 +140,11 @@ class KeyStormTest(unittest.TestCase):
             refused = sorted(set(text) - TYPED_OK)
             self.assertFalse(refused, f"{where}: {name} holds refused characters {refused}")
         if memo:
-            self.assertIn(memo, self.paragraphs,
-                          f"{where}: the prediction box holds other than one paragraph")
             self.assertTrue(edit1 and edit2, f"{where}: a paragraph without two names")
-            number = core_number(edit1, edit2)
-            self.assertEqual(self.paragraphs.index(memo), number,
-                             f"{where}: the paragraph is not the one for the two names")
+            number = expected.love_number(edit1, edit2)
+            self.assertTrue(expected.is_paragraph_of(memo, number),
+                            f"{where}: the box does not show the paragraph for {number}, "
+                            f"the love number of the two names: {memo[:40]!r}")
 
     def ensure_focus_in_a_name(self):
         if self.app.focused_name() not in ("ชื่อคุณ", "ชื่อคนรัก"):
@@ -200,7 +191,7 @@ class KeyStormTest(unittest.TestCase):
                  timeout=ANSWER_BOUND_S)
         answer = time.monotonic() - answer_start
 
-        # And Predict on whatever the storm left gives the core's paragraph.
+        # And Predict on whatever the storm left gives the paragraph of the names.
         if not desktop.text_of(app.edit2):
             desktop.key("Return")
             app.wait_focus("ชื่อคนรัก")
@@ -225,9 +216,6 @@ class KeyStormTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    args = [a for a in sys.argv[1:] if not a.startswith("-")]
-    if len(args) >= 2:
-        PROGRAM = os.path.abspath(args[0])
-        CORE_PROBE = os.path.abspath(args[1])
-        sys.argv = [sys.argv[0]] + [a for a in sys.argv[1:] if a.startswith("-")]
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        PROGRAM = os.path.abspath(sys.argv.pop(1))
     unittest.main(verbosity=2)

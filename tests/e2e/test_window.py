@@ -6,19 +6,32 @@
 
 import os
 import sys
+import time
 import unittest
 
 import desktop
+import expected
 from desktop import App, key, type_text, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
-PARAGRAPH_6_OPENING = "มีเขาเพียงผู้เดียวที่ชิดใกล้"
+# How long an error box that should not come is given to come all the same.
+NO_BOX_WAIT_S = 1.5
 
 
 class WindowTest(unittest.TestCase):
     def setUp(self):
-        self.app = App(PROGRAM)
-        self.addCleanup(self.app.stop)
+        self.app = self.start_app()
+
+    def start_app(self):
+        app = App(PROGRAM)
+        self.addCleanup(app.stop)
+        return app
+
+    def assert_no_error_box(self, app):
+        deadline = time.monotonic() + NO_BOX_WAIT_S
+        while time.monotonic() < deadline:
+            self.assertIsNone(app.error_box(), "an error box came up")
+            time.sleep(0.1)
 
     def test_typical_use_by_keyboard_ends_in_the_paragraph_for_6(self):
         app = self.app
@@ -26,7 +39,7 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(desktop.text_of(app.memo1), "")
         key("Return")
         wait_for("the prediction", lambda: desktop.text_of(app.memo1))
-        self.assertTrue(desktop.text_of(app.memo1).startswith(PARAGRAPH_6_OPENING))
+        self.assertTrue(expected.is_paragraph_of(desktop.text_of(app.memo1), 6))
         app.wait_focus("ชื่อคุณ")
         self.assertEqual(desktop.text_of(app.edit1), "Somchai")
         self.assertEqual(desktop.text_of(app.edit2), "Malee")
@@ -44,11 +57,19 @@ class WindowTest(unittest.TestCase):
 
     def test_an_empty_second_name_makes_predict_do_nothing(self):
         app = self.app
-        type_text("Somchai")
+        shown = app.predict_by_keyboard("Somchai", "Malee")
+        self.assertTrue(expected.is_paragraph_of(shown, 6))
+        # Into the second field by Tab and empty it with Backspace: neither is
+        # typed into the first field, so the paragraph stays on show.
+        key("Tab")
+        app.wait_focus("ชื่อคนรัก")
+        key("End", "shift+Home", "BackSpace")
+        wait_for("the second name to be empty", lambda: desktop.text_of(app.edit2) == "")
+        self.assertEqual(desktop.text_of(app.memo1), shown)
         app.click(app.predict)
         app.wait_focus("ทำนาย")
-        self.assertEqual(desktop.text_of(app.memo1), "")
-        self.assertIsNone(app.error_box())
+        self.assert_no_error_box(app)
+        self.assertEqual(desktop.text_of(app.memo1), shown)
 
     def test_tab_walks_close_then_predict_then_the_prediction_box(self):
         app = self.app
@@ -57,37 +78,52 @@ class WindowTest(unittest.TestCase):
             key("Tab")
             app.wait_focus(name)
 
-    def test_refused_characters_bring_up_the_error_box(self):
+    def test_refused_characters_bring_up_the_error_box_in_either_field(self):
         app = self.app
-        type_text("Ann")
-        for refused in ["7", "ก"]:
-            with self.subTest(refused=refused):
+        app.enter_names_by_keyboard("Somchai", "Malee")
+        for field, refused in [("ชื่อคุณ", "7"), ("ชื่อคุณ", "ก"),
+                               ("ชื่อคนรัก", "7"), ("ชื่อคนรัก", "ก")]:
+            with self.subTest(field=field, refused=refused):
+                first = field == "ชื่อคุณ"
+                # A paragraph on show, which only the first field's keys clear.
+                app.click(app.predict)
+                app.wait_focus("ชื่อคุณ")
+                shown = wait_for("the prediction", lambda: desktop.text_of(app.memo1))
+                if not first:
+                    key("Tab")
+                    app.wait_focus(field)
+                key("End")
+                edit = app.edit1 if first else app.edit2
+                before = desktop.text_of(edit)
                 type_text(refused)
-                box = wait_for("the box titled Error", app.error_box)
+                wait_for("the box titled Error", app.error_box)
                 self.assertEqual(wait_for("the message", app.error_box_text),
                                  desktop.ERROR_TEXT)
                 key("Return")
                 wait_for("the box to close", lambda: app.error_box() is None)
-                app.wait_focus("ชื่อคุณ")
-                self.assertEqual(desktop.text_of(app.edit1), "Ann")
-                del box
+                app.wait_focus(field)
+                self.assertEqual(desktop.text_of(edit), before)
+                self.assertEqual(desktop.text_of(app.memo1), "" if first else shown)
 
-    def test_the_close_button_ends_the_program(self):
-        app = self.app
-        app.click(app.close)
-        self.assertEqual(app.wait_exit(), 0)
+    def test_each_way_of_closing_ends_the_program(self):
+        def enter_on_the_close_button(app):
+            for _ in range(2):
+                key("Tab")
+            app.wait_focus("ปิด")
+            key("Return")
 
-    def test_enter_on_the_close_button_ends_the_program(self):
-        app = self.app
-        for _ in range(2):
-            key("Tab")
-        app.wait_focus("ปิด")
-        key("Return")
-        self.assertEqual(app.wait_exit(), 0)
-
-    def test_the_close_box_ends_the_program(self):
-        key("alt+F4")  # openbox closes the active window the way its close box does
-        self.assertEqual(self.app.wait_exit(), 0)
+        ways = [
+            ("click on Close", lambda app: app.click(app.close)),
+            ("Enter on Close", enter_on_the_close_button),
+            # openbox closes the active window the way its close box does.
+            ("the close box", lambda app: key("alt+F4")),
+        ]
+        for i, (name, close) in enumerate(ways):
+            with self.subTest(name):
+                app = self.app if i == 0 else self.start_app()
+                close(app)
+                self.assertEqual(app.wait_exit(), 0)
+                app.stop()
 
 
 if __name__ == "__main__":
