@@ -10,11 +10,23 @@ The artwork is drawn once, as XPM, for both front ends. Pictures of up to 16
 colours are written with 4 bits a pixel, as drawn. In an icon the XPM colour
 "None" becomes the icon's transparent mask; a BMP has no mask (the glyphs name
 their transparent colour instead), so "None" is an error there.
+
+An icon holds the picture as drawn (16 colours, the size of the artwork) and,
+for the sizes Windows asks for in its shell and caption bars, 16, 24, 32 and
+48 px images with 32 bits a pixel and 256 px as a PNG. Each pixel of those is
+the area-weighted mean of the artwork pixels it covers (a box filter, in
+premultiplied alpha), so whole multiples stay crisp blocks and other sizes
+keep an even outline. Nothing in the output depends on the time or the
+machine, so two builds give the same bytes.
 """
 
 import re
 import struct
 import sys
+import zlib
+
+ICON_SIZES = (16, 24, 32, 48, 256)
+PNG_FROM = 256  # Windows reads images this large as PNG; as a DIB it would be 256 KB
 
 
 def parse_xpm(path):
@@ -123,17 +135,81 @@ def write_bmp(src, dst):
         f.write(info + bits)
 
 
+def resample(width, height, pixels, size):
+    """The picture at size x size as rows of (r, g, b, a), 0-255 each."""
+    out = []
+    for oy in range(size):
+        y0, y1 = oy * height / size, (oy + 1) * height / size
+        row = []
+        for ox in range(size):
+            x0, x1 = ox * width / size, (ox + 1) * width / size
+            total = [0.0, 0.0, 0.0, 0.0]
+            for sy in range(int(y0), min(height, int(-(-y1 // 1)))):
+                wy = min(y1, sy + 1) - max(y0, sy)
+                for sx in range(int(x0), min(width, int(-(-x1 // 1)))):
+                    wx = min(x1, sx + 1) - max(x0, sx)
+                    rgb = pixels[sy][sx]
+                    if rgb is not None and wx > 0 and wy > 0:
+                        w = wx * wy
+                        total[0] += rgb[0] * w
+                        total[1] += rgb[1] * w
+                        total[2] += rgb[2] * w
+                        total[3] += w
+            area = (x1 - x0) * (y1 - y0)
+            alpha = total[3] / area
+            if total[3] > 0:
+                rgb = tuple(round(c / total[3]) for c in total[:3])
+            else:
+                rgb = (0, 0, 0)
+            row.append(rgb + (round(alpha * 255),))
+        out.append(row)
+    return out
+
+
+def dib32(rows):
+    """A 32-bit icon image: BITMAPINFOHEADER, bottom-up BGRA rows, AND mask."""
+    size = len(rows)
+    xor = b"".join(bytes(v for r, g, b, a in row for v in (b, g, r, a)) for row in reversed(rows))
+    mask = b"".join(padded(pack_1bpp([1 if a == 0 else 0 for *_, a in row]))
+                    for row in reversed(rows))
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask),
+                         0, 0, 0, 0)
+    return header + xor + mask
+
+
+def png(rows):
+    """A PNG of RGBA rows, with no chunk that would vary between builds."""
+    size = len(rows)
+    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def write_ico(src, dst):
     width, height, pixels = parse_xpm(src)
     if width > 256 or height > 256:
         raise ValueError(f"{src}: an icon is at most 256 x 256")
     # Black goes first so that transparent pixels can use it in the colour mask.
     info, bits = dib(width, height, pixels, palette_of(pixels, [(0, 0, 0)]), with_mask=True)
-    image = info + bits
+    images = [(width, height, 16, 4, info + bits)]
+    for size in ICON_SIZES:
+        rows = resample(width, height, pixels, size)
+        images.append((size, size, 0, 32, png(rows) if size >= PNG_FROM else dib32(rows)))
+    offset = 6 + 16 * len(images)
     with open(dst, "wb") as f:
-        f.write(struct.pack("<HHH", 0, 1, 1))
-        f.write(struct.pack("<BBBBHHII", width % 256, height % 256, 16, 0, 1, 4, len(image), 22))
-        f.write(image)
+        f.write(struct.pack("<HHH", 0, 1, len(images)))
+        for w, h, colours, bpp, image in images:
+            f.write(struct.pack("<BBBBHHII", w % 256, h % 256, colours, 0, 1, bpp, len(image),
+                                offset))
+            offset += len(image)
+        for *_, image in images:
+            f.write(image)
 
 
 def main(argv):
