@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The native Windows program: cross-build love-predict.exe with MinGW-w64, make
-# sure it needs nothing but DLLs that come with Windows, then test it end to
-# end under Wine on Xvfb (win32/tests/run_e2e.py).
+# sure it needs nothing but DLLs that come with Windows, carries its icon and
+# version resource, and builds to the same bytes from another folder, then
+# test it end to end under Wine on Xvfb (win32/tests/run_e2e.py).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh windows
+
+# Whatever the builds take a date from, it is the last commit's.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows
@@ -28,6 +33,22 @@ for dll in $imports; do
 done
 if [ ${#foreign[@]} -ne 0 ]; then
   echo "love-predict.exe needs DLLs that Windows does not ship: ${foreign[*]}" >&2
+  exit 1
+fi
+
+/usr/bin/python3 win32/tests/check_exe.py "$exe" build/windows/win32/love-predict.ico
+
+# The same sources in another folder, configured and built afresh (the exe
+# alone), give the same exe.
+again=$(mktemp -d)
+trap 'rm -rf "$again"' EXIT
+git ls-files -z | tar -cf - --null -T - | tar -xf - -C "$again"
+cmake --preset windows -S "$again" -B "$again/build" -DLOVE_BUILD_WIN32_TESTS=OFF >/dev/null
+cmake --build "$again/build" --target love_predict_win32 >/dev/null
+sums=$(sha256sum "$exe" "$again/build/win32/love-predict.exe")
+echo "$sums"
+if [ "$(echo "$sums" | awk '{print $1}' | sort -u | wc -l)" -ne 1 ]; then
+  echo "love-predict.exe differs when built from another folder" >&2
   exit 1
 fi
 
