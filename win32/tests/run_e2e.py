@@ -114,6 +114,7 @@ class Desktop:
         self.artifacts = artifacts
         self.prefix = os.path.join(workdir, "prefix")
         self.prefixes = {}
+        self.dpis = {}  # prefix -> the DPI it is set to
         self.xvfb = None
         self.env = None
 
@@ -185,6 +186,7 @@ class Desktop:
             self.run([WINESERVER, "-w"], timeout=60)
             prefix = os.path.join(self.workdir, f"prefix-{font}")
             subprocess.run(["cp", "-a", self.prefixes[FONTS[0]], prefix], check=True, timeout=120)
+            self.dpis[prefix] = self.dpis.get(self.prefixes[FONTS[0]], 96)
             self.prefixes[font] = prefix
             self.env["WINEPREFIX"] = prefix
             self.replace_tahoma(font)
@@ -210,7 +212,11 @@ class Desktop:
         self.env.update({"LANG": lang, "LOCPATH": locales})
         self.env.pop("LC_ALL", None)
 
+    def dpi(self):
+        return self.dpis.get(self.env["WINEPREFIX"], 96)
+
     def set_dpi(self, dpi):
+        self.dpis[self.env["WINEPREFIX"]] = dpi
         self.run([WINE, "reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t",
                   "REG_DWORD", "/d", str(dpi), "/f"], timeout=60)
         self.run([WINESERVER, "-w"], timeout=60)
@@ -711,6 +717,7 @@ def paragraph_case(number):
         finally:
             check(p.process.poll() is None, f"the program ended (status {p.process.poll()}) "
                   f"showing the paragraph for {number}")
+        check(s["window"]["dpi"] == env["dpi"], f"the window is at {s['window']['dpi']} dpi")
         memo = s["controls"]["Memo1"]
         text = memo["text"]
         check(text.startswith(OPENINGS[number]), f"shows {text[:30]!r}, not paragraph {number}")
@@ -822,15 +829,13 @@ def main():
         paragraph = {n: probe_program.probe("text", str(n)) for n in range(10)}
         desktop.set_clipboard(CLIPBOARD_TEXT)
         thai = Thai()
-        dpis = {}
         for index, (font, dpi, lang, cases) in enumerate(RUNS):
             if args.run and index not in args.run:
                 continue
             desktop.use_font(font)
             desktop.use_locale(lang)
-            if dpis.get(font, 96) != dpi:
+            if desktop.dpi() != dpi:
                 desktop.set_dpi(dpi)
-                dpis[font] = dpi
             env = {"desktop": desktop, "dpi": dpi, "font": font, "paragraph": paragraph,
                    "thai": thai}
             program = Program(desktop, exe, probe)
