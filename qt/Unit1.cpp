@@ -8,6 +8,7 @@
 #include "KeyPressFilter.h"
 #include "LoveNumber.h"
 #include "NameFilter.h"
+#include "PredictionLayout.h"
 #include "PredictionTexts.h"
 #include "ScreenCentring.h"
 #include "ThaiFonts.h"
@@ -59,6 +60,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   new KeyPressFilter(Edit2(),
                      [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
   new ScreenCentring(this);
+  UsePredictionLayout(Memo1());
 
   FormCreate(this);
 }
