@@ -51,7 +51,7 @@ std::string Quoted(std::string_view text)
 
 class SharedLibrary {
  public:
-  explicit SharedLibrary(const char* soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {}
+  explicit SharedLibrary(const char* soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
   ~SharedLibrary()
   {
     if (handle_ != nullptr) {

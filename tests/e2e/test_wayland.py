@@ -107,7 +107,7 @@ class WaylandTest(unittest.TestCase):
         wtype("-k", "Tab", "-k", "Tab")
         app.wait_focus("ปิด")
         wtype("-k", "Return")
-        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(app.wait_exit(), 0, "\n".join(app.stderr_lines()))
         # The compositor places windows on Wayland; the program must not
         # complain that it cannot.
         for line in app.stderr_lines():

@@ -70,6 +70,9 @@ for name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
     cp "$suppressions" "$work/files/$name.supp"
     value=${value/suppressions=$suppressions/suppressions=$work/files/$name.supp}
   fi
+  # Qt's Wayland plugin leaks at exit through unloaded plugins, which only a
+  # full unwind traces back to a library that the suppressions can name.
+  if [ "$name" = ASAN_OPTIONS ]; then value+=":fast_unwind_on_malloc=0"; fi
   sanitizer_env+=("$name=$value")
 done
 chown -R "$user:" "$work/files"
