@@ -10,11 +10,15 @@
 #include "NameFilter.h"
 #include "PredictionLayout.h"
 #include "PredictionTexts.h"
+#include "ReadOnlyText.h"
 #include "ScreenCentring.h"
 #include "ThaiFonts.h"
+#include "WindowDestroyedWatch.h"
+#include "WindowHold.h"
 #include "ui_Unit1.h"
 
 #include <QByteArray>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFont>
 
@@ -33,6 +37,7 @@ std::string_view View(const QByteArray& bytes)
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>())
 {
   PresentAsApplicationWindow(this);
+  RefuseAccessibleEditsOfReadOnlyText();
   ui_->setupUi(this);
 
   UseThaiFontsInPlaceOf(font().family());
@@ -61,6 +66,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
                      [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
   new ScreenCentring(this);
   UsePredictionLayout(Memo1());
+  new WindowDestroyedWatch(this);
 
   FormCreate(this);
 }
@@ -107,6 +113,9 @@ void TForm1::FormActivate(QObject* /*Sender*/) { FocusControl(Edit1()); }
 
 void TForm1::BitBtn1Click(QObject* /*Sender*/)
 {
+  if (WindowHold::IsHeld(this)) {
+    return;  // pressed by assistive technology past the error box
+  }
   if (Edit1()->text().isEmpty()) {
     return;
   }
@@ -148,8 +157,19 @@ void TForm1::Edit2KeyPress(QObject* /*Sender*/, char32_t& Key)
   }
 }
 
+void TForm1::closeEvent(QCloseEvent* event)
+{
+  // The Close button pressed by assistive technology past the error box.
+  if (WindowHold::IsHeld(this)) {
+    event->ignore();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
 void TForm1::ShowOnlyEnglishLettersError()
 {
+  const WindowHold hold(this);
   showErrorBox_(this, {QMessageBox::Critical, QStringLiteral("Error"),
                        QStringLiteral("กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น")});
 }
