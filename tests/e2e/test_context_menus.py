@@ -96,8 +96,6 @@ class ContextMenuTest(unittest.TestCase):
             role = node.getRoleName()
             with self.subTest(role=role, name=node.name):
                 self.assertEqual(node.getLocalizedRoleName(), ROLE_NAMES[role])
-                if role in ("menu item", "separator", "popup menu"):
-                    continue  # their actions are Qt's menu actions, named by the entries
                 action = node.queryAction() if "Action" in node.get_interfaces() else None
                 for i in range(action.nActions if action else 0):
                     self.assertEqual(action.getDescription(i), ACTION_DESCRIPTIONS[action.getName(i)])
