@@ -8,4 +8,10 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 # scripts/run.sh configures this tree without tests; turn them back on.
 cmake --preset release -DLOVE_BUILD_TESTS=ON >/dev/null
 cmake --build --preset release
-ctest --preset release -L hardening
+# They skip, saying why, in a build that cannot pass them; here that is a fault.
+hardening=$(ctest --preset release -L hardening)
+printf '%s\n' "$hardening"
+if grep -q 'Skipped' <<<"$hardening"; then
+  echo "release: hardening checks skipped in the release build" >&2
+  exit 1
+fi
