@@ -9,6 +9,7 @@
 //   love-predict-probe clipboard    the clipboard's text
 //   love-predict-probe chars NAME HEX...  posts UTF-16 units to a control as WM_CHAR
 //   love-predict-probe resize W H   gives the window a new outer size
+//   love-predict-probe resize-control NAME W H  gives a control a new size
 
 #include <windows.h>
 
@@ -277,6 +278,7 @@ std::string State()
   out += Cat({",\"client\":[", Number(client.right), ",", Number(client.bottom), "]"});
   out += Cat({",\"dpi\":", Number(DpiOf(main))});
   out += Cat({",\"workArea\":", Rect(monitor.rcWork)});
+  out += Cat({",\"monitor\":", Rect(monitor.rcMonitor)});
   out += Cat({",\"style\":", Number(style)});
   out += Cat({",\"closeBox\":", closeBox, "}"});
 
@@ -413,6 +415,24 @@ int wmain(int argc, wchar_t** argv)
     Print(Bool(ok));
     return ok ? 0 : 1;
   }
+  if (command == L"resize-control" && argc == 5) {
+    // A control's new size, where it stands: what no user can do, to try the
+    // prediction box at widths the window never gives it.
+    HWND main = FindWindowW(L"TForm1", nullptr);
+    HWND control = nullptr;
+    for (const Named& named : kControls) {
+      if (main != nullptr && Utf8(argv[2]) == named.name) {
+        control = GetDlgItem(main, named.id);
+      }
+    }
+    const int width = static_cast<int>(std::wcstol(argv[3], nullptr, 10));
+    const int height = static_cast<int>(std::wcstol(argv[4], nullptr, 10));
+    const bool ok =
+        control != nullptr && SetWindowPos(control, nullptr, 0, 0, width, height,
+                                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE) != FALSE;
+    Print(Bool(ok));
+    return ok ? 0 : 1;
+  }
   if (command == L"resize" && argc == 4) {
     HWND main = FindWindowW(L"TForm1", nullptr);
     const int width = static_cast<int>(std::wcstol(argv[2], nullptr, 10));
@@ -425,6 +445,6 @@ int wmain(int argc, wchar_t** argv)
   }
   Print(
       "{\"error\":\"usage: love-predict-probe state | text N | clipboard | chars NAME HEX... | "
-      "resize W H\"}");
+      "resize W H | resize-control NAME W H\"}");
   return 2;
 }

@@ -372,9 +372,7 @@ def case_start_layout(p, env):
     size = (right - left, bottom - top)
     check(size == (scale(OUTER_SIZE[0], dpi), scale(OUTER_SIZE[1], dpi)),
           f"outer size {size} (Memo1 at {s['controls']['Memo1']['rect']})")
-    wl, wt, wr, wb = w["workArea"]
-    check(abs((left + right) - (wl + wr)) <= 1 and abs((top + bottom) - (wt + wb)) <= 1,
-          f"window {w['rect']} not centred on the work area {w['workArea']}")
+    check_centred(w)
     check(w["style"] & WS_THICKFRAME and w["style"] & WS_MAXIMIZEBOX, "window is not resizable")
     for name, (x, y, cx, cy) in LAYOUT.items():
         if name in CAPTION_EDGES:
@@ -394,6 +392,13 @@ def case_start_layout(p, env):
     for name in ("Edit1", "Edit2"):
         check(s["controls"][name]["limit"] == NO_LIMIT, f"{name} has a length limit")
     check(s["focus"] == "Edit1", f"focus on {s['focus']} at start")
+
+
+def check_centred(w):
+    left, top, right, bottom = w["rect"]
+    ml, mt, mr, mb = w["monitor"]
+    check(abs((left + right) - (ml + mr)) <= 1 and abs((top + bottom) - (mt + mb)) <= 1,
+          f"window {w['rect']} not centred on the screen {w['monitor']}")
 
 
 def check_captions(s, dpi):
@@ -675,6 +680,19 @@ class Thai:
         self.lib.th_brk_wc_find_breaks.argtypes = [ctypes.c_void_p, ctypes.c_wchar_p,
                                                    ctypes.POINTER(ctypes.c_int), ctypes.c_size_t]
         self.brk = self.lib.th_brk_new(None)
+        self.lib.th_next_cell.restype = ctypes.c_size_t
+        self.lib.th_next_cell.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p,
+                                          ctypes.c_int]
+
+    def cell_starts(self, text):
+        """Where libthai's character cells (clusters) start."""
+        tis = text.encode("tis_620")
+        cell = (self.ctypes.c_ubyte * 3)()
+        starts, at = {0}, 0
+        while at < len(tis):
+            at += self.lib.th_next_cell(tis[at:], len(tis) - at, cell, 1)
+            starts.add(at)
+        return starts
 
     def word_starts(self, text):
         positions = (self.ctypes.c_int * (len(text) + 1))()
@@ -701,22 +719,7 @@ def paragraph_case(number):
     def case(p, env):
         d = env["desktop"]
         paragraph = env["paragraph"][number]
-        if p.last["focus"] != "Edit1":
-            d.click(*p.centre("Edit1"))
-            p.wait_focus("Edit1")
-        d.type(LOVE_NUMBER_NAMES[number])
-        d.keys("Return")
-        p.wait_focus("Edit2")
-        d.type("x")
-        d.keys("Return")
-        p.wait_focus("BitBtn1")
-        d.keys("Return")
-        try:
-            s = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] != "" and s["focus"] == "Edit1",
-                           f"the paragraph for {number}")
-        finally:
-            check(p.process.poll() is None, f"the program ended (status {p.process.poll()}) "
-                  f"showing the paragraph for {number}")
+        s = type_for(p, env, number)
         check(s["window"]["dpi"] == env["dpi"], f"the window is at {s['window']['dpi']} dpi")
         memo = s["controls"]["Memo1"]
         text = memo["text"]
@@ -756,6 +759,55 @@ def paragraph_case(number):
     return case
 
 
+def type_for(p, env, number):
+    """Types the names for a love number and presses Predict; returns the
+    state once the box shows something, failing if the program ended."""
+    d = env["desktop"]
+    if p.last["focus"] != "Edit1":
+        d.click(*p.centre("Edit1"))
+        p.wait_focus("Edit1")
+    d.type(LOVE_NUMBER_NAMES[number])
+    d.keys("Return")
+    p.wait_focus("Edit2")
+    d.type("x")
+    d.keys("Return")
+    p.wait_focus("BitBtn1")
+    d.keys("Return")
+    try:
+        return p.wait_for(lambda s: s["controls"]["Memo1"]["text"] != "" and s["focus"] == "Edit1",
+                          f"the paragraph for {number}")
+    finally:
+        check(p.process.poll() is None, f"the program ended (status {p.process.poll()}) "
+              f"showing the paragraph for {number}")
+
+
+def case_narrow_box(p, env):
+    # Boxes too narrow for the longest words: the lines still start at a
+    # cluster, and the program lives. The window never makes the box this
+    # narrow; the probe does, as another program could.
+    width, height = p.last["controls"]["Memo1"]["rect"][2:]
+    try:
+        for narrow, number in ((50, 7), (70, 0)):
+            check(p.probe("resize-control", "Memo1", str(narrow), str(height)) is True,
+                  "could not resize the box")
+            s = type_for(p, env, number)
+            env["desktop"].screenshot(f"narrow-{narrow}px.png")
+            text = s["controls"]["Memo1"]["text"]
+            check(text == env["paragraph"][number], f"paragraph {number} not held whole")
+            lines = s["controls"]["Memo1"]["lines"]
+            check(sum(length for _, length, _ in lines) == len(text), "the lines do not add up")
+            cells = env["thai"].cell_starts(text)
+            for start, _, _ in lines[1:]:
+                around = text[max(0, start - 4):start] + "|" + text[start:start + 4]
+                check(start in cells and unicodedata.category(text[start]) != "Mn",
+                      f"at {narrow} px a line starts inside a cluster: {around}")
+    finally:
+        p.probe("resize-control", "Memo1", str(width), str(height))
+
+
+case_narrow_box.independent = True
+
+
 def grid(font, dpi):
     return [(f"{font} at {dpi} dpi: paragraph {n} whole, wrapped at words, no crash",
              paragraph_case(n)) for n in range(10)]
@@ -788,6 +840,8 @@ RUNS = [
         ("Enter on the focused Close button ends the program with status 0", case_close_button),
     ]),
     ("Loma", 96, None, grid("Loma", 96) + [
+        ("a box too narrow for a word still breaks between clusters, without a crash",
+         case_narrow_box),
         ("the caption's close box ends the program with status 0", case_close_box),
     ]),
     ("Loma", 96, "th_TH.UTF-8", [
@@ -812,7 +866,12 @@ def main():
     parser.add_argument("--artifacts", default=None, help="where screenshots are kept")
     parser.add_argument("--run", type=int, action="append",
                         help="run only these of the runs (0-based, repeatable)")
+    parser.add_argument("--all-fonts-and-scales", action="store_true",
+                        help="instead, only the paragraphs with each font at 96, 120 and 144 dpi")
     args = parser.parse_args()
+    runs = RUNS
+    if args.all_fonts_and_scales:
+        runs = [(font, dpi, None, grid(font, dpi)) for font in FONTS for dpi in (96, 120, 144)]
     exe, probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
 
     passed = failed = skipped = 0
@@ -829,7 +888,7 @@ def main():
         paragraph = {n: probe_program.probe("text", str(n)) for n in range(10)}
         desktop.set_clipboard(CLIPBOARD_TEXT)
         thai = Thai()
-        for index, (font, dpi, lang, cases) in enumerate(RUNS):
+        for index, (font, dpi, lang, cases) in enumerate(runs):
             if args.run and index not in args.run:
                 continue
             desktop.use_font(font)
