@@ -8,6 +8,7 @@
 #include "KeyPressFilter.h"
 #include "LoveNumber.h"
 #include "NameFilter.h"
+#include "OneLevelUndo.h"
 #include "PredictionLayout.h"
 #include "PredictionTexts.h"
 #include "ReadOnlyText.h"
@@ -69,6 +70,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   new WindowDestroyedWatch(this);
 
   FormCreate(this);
+  for (QLineEdit* edit : {Edit1(), Edit2()}) {
+    new OneLevelUndo(edit);
+  }
 }
 
 TForm1::~TForm1() = default;

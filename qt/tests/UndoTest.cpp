@@ -1,0 +1,174 @@
+// SPDX-License-Identifier: MIT
+// The name fields' Undo and Redo, as the user reaches them: from the field's
+// own context menu, on the real window.
+
+#include "FormTestSupport.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QtTest>
+
+namespace {
+
+// Opens the field's context menu as a right click does, and returns it.
+QMenu* OpenContextMenu(QLineEdit* field)
+{
+  const QPoint inside(4, 4);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, inside, field->mapToGlobal(inside));
+  QApplication::sendEvent(field, &event);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// An entry of the menu, known by the shortcut written after its text.
+QAction* Entry(QMenu* menu, QKeySequence::StandardKey key)
+{
+  const QString shortcut = u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
+  for (QAction* action : menu->actions()) {
+    if (action->text().endsWith(shortcut)) {
+      return action;
+    }
+  }
+  return nullptr;
+}
+
+struct MenuState {
+  bool undo;
+  bool redo;
+  bool operator==(const MenuState&) const = default;
+};
+
+MenuState UndoRedoState(QLineEdit* field)
+{
+  QPointer<QMenu> menu = OpenContextMenu(field);
+  if (menu == nullptr) {
+    return {false, false};
+  }
+  QAction* undo = Entry(menu, QKeySequence::Undo);
+  QAction* redo = Entry(menu, QKeySequence::Redo);
+  const MenuState state{undo != nullptr && undo->isEnabled(), redo != nullptr && redo->isEnabled()};
+  menu->close();
+  return state;
+}
+
+// Picks an entry of the field's context menu, as a click on it does.
+bool Pick(QLineEdit* field, QKeySequence::StandardKey entry)
+{
+  QPointer<QMenu> menu = OpenContextMenu(field);
+  if (menu == nullptr) {
+    return false;
+  }
+  QAction* action = Entry(menu, entry);
+  const bool enabled = action != nullptr && action->isEnabled();
+  if (enabled) {
+    action->trigger();
+  }
+  if (menu != nullptr) {
+    menu->close();
+  }
+  return enabled;
+}
+
+void Type(QLineEdit* field, const char* text)
+{
+  for (const char* c = text; *c != '\0'; ++c) {
+    TypeCharacter(field, static_cast<char32_t>(*c));
+  }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(MenuState)
+
+class UndoTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<RecordingForm> form_;
+
+ private Q_SLOTS:
+  void init()
+  {
+    form_ = std::make_unique<RecordingForm>();
+    QVERIFY(form_->ShowAndActivate());
+  }
+  void cleanup() { form_.reset(); }
+
+  void nothingIsUndoableAtStart()
+  {
+    for (QLineEdit* field : {form_->get()->Edit1(), form_->get()->Edit2()}) {
+      QCOMPARE(UndoRedoState(field), (MenuState{false, false}));
+      // Qt's own history is empty too, so nothing designed can come back.
+      QVERIFY(!field->isUndoAvailable());
+    }
+  }
+
+  void undoTakesBackTheLastChangeOnlyAndRedoPutsItBack_data()
+  {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("afterUndo");
+    QTest::addColumn<QString>("afterRedo");
+    // t:TEXT types it, p:TEXT pastes it from the clipboard, b backspaces.
+    QTest::newRow("a typed run is one change") << "t:Ann"
+                                               << ""
+                                               << "Ann";
+    QTest::newRow("a paste after typing") << "t:Ann p:Bo"
+                                          << "Ann"
+                                          << "AnnBo";
+    QTest::newRow("typing after a paste") << "p:Bo t:xy"
+                                          << "Bo"
+                                          << "Boxy";
+    QTest::newRow("a backspace after typing") << "t:Ann b"
+                                              << "Ann"
+                                              << "An";
+    QTest::newRow("typing after a backspace") << "t:Ann b t:e"
+                                              << "An"
+                                              << "Ane";
+  }
+  void undoTakesBackTheLastChangeOnlyAndRedoPutsItBack()
+  {
+    QFETCH(QString, steps);
+    QFETCH(QString, afterUndo);
+    QFETCH(QString, afterRedo);
+    QLineEdit* field = form_->get()->Edit2();  // the field that keeps the prediction box
+    field->setFocus();
+    for (const QString& step : steps.split(u' ')) {
+      if (step.startsWith(u"t:")) {
+        Type(field, step.mid(2).toLatin1().constData());
+      } else if (step.startsWith(u"p:")) {
+        QApplication::clipboard()->setText(step.mid(2));
+        QVERIFY(Pick(field, QKeySequence::Paste));
+      } else {
+        TypeCharacter(field, 8);
+      }
+    }
+    QVERIFY(Pick(field, QKeySequence::Undo));
+    QCOMPARE(field->text(), afterUndo);
+    // One level: nothing older comes back.
+    QCOMPARE(UndoRedoState(field), (MenuState{false, true}));
+    QVERIFY(Pick(field, QKeySequence::Redo));
+    QCOMPARE(field->text(), afterRedo);
+    QCOMPARE(UndoRedoState(field), (MenuState{true, false}));
+  }
+
+  void qtsOwnHistoryIsDroppedAfterLongTyping()
+  {
+    QLineEdit* field = form_->get()->Edit1();
+    field->setFocus();
+    for (int i = 0; i < 200; ++i) {
+      Type(field, "abcde");
+    }
+    QApplication::processEvents();
+    // Qt's history would hold a thousand characters; Undo still works.
+    QVERIFY(!field->isUndoAvailable());
+    QCOMPARE(field->cursorPosition(), 1000);
+    QVERIFY(Pick(field, QKeySequence::Undo));
+    QCOMPARE(field->text(), QString());
+  }
+};
+
+QTEST_MAIN(UndoTest)
+#include "UndoTest.moc"
