@@ -130,8 +130,15 @@ int CALLBACK PredictionWordBreak(LPWSTR text, int current, int count, int code)
   if (text == nullptr || count <= 0 || current < 0) {
     return 0;
   }
-  const std::wstring_view view = Tail(text);
-  const Place place = Locate(view);
+  // The text as counted first, which never reads past what the control
+  // passed; only if that is not a paragraph's tail (Wine's retries), the text
+  // up to its null.
+  std::wstring_view view(text, static_cast<std::size_t>(count));
+  Place place = Locate(view);
+  if (place.loveNumber < 0) {
+    view = Tail(text);
+    place = Locate(view);
+  }
   if (place.loveNumber < 0 || view.size() < static_cast<std::size_t>(count)) {
     return ClusterWordBreak(text, current, count, code);
   }
