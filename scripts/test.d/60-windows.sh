@@ -42,7 +42,7 @@ fi
 # alone), give the same exe.
 again=$(mktemp -d)
 trap 'rm -rf "$again"' EXIT
-git ls-files -z | tar -cf - --null -T - | tar -xf - -C "$again"
+git ls-files -z | tar -cf - --null --ignore-failed-read -T - | tar -xf - -C "$again"
 cmake --preset windows -S "$again" -B "$again/build" -DLOVE_BUILD_WIN32_TESTS=OFF >/dev/null
 cmake --build "$again/build" --target love_predict_win32 >/dev/null
 sums=$(sha256sum "$exe" "$again/build/win32/love-predict.exe")
