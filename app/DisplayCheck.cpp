@@ -49,9 +49,13 @@ std::string Quoted(std::string_view text)
   return quoted;
 }
 
+// Kept loaded once opened (RTLD_NODELETE): Qt's plugin loads it next anyway.
 class SharedLibrary {
  public:
-  explicit SharedLibrary(const char* soname) : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {}
+  explicit SharedLibrary(const char* soname)
+      : handle_(dlopen(soname, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+  {
+  }
   ~SharedLibrary()
   {
     if (handle_ != nullptr) {

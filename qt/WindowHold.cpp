@@ -44,9 +44,9 @@ WindowHold::~WindowHold()
       // The cursor sits at one end of the selection; setSelection puts it at
       // the far end of the given length.
       const bool cursorAtStart = field.cursor == field.selectionStart;
-      edit->setSelection(cursorAtStart ? field.selectionStart + field.selectionLength
-                                       : field.selectionStart,
-                         cursorAtStart ? -field.selectionLength : field.selectionLength);
+      edit->setSelection(
+          cursorAtStart ? field.selectionStart + field.selectionLength : field.selectionStart,
+          cursorAtStart ? -field.selectionLength : field.selectionLength);
     } else {
       edit->setCursorPosition(field.cursor);
     }
