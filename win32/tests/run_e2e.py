@@ -802,7 +802,8 @@ def case_narrow_box(p, env):
                 check(start in cells and unicodedata.category(text[start]) != "Mn",
                       f"at {narrow} px a line starts inside a cluster: {around}")
     finally:
-        p.probe("resize-control", "Memo1", str(width), str(height))
+        if p.process.poll() is None:
+            p.probe("resize-control", "Memo1", str(width), str(height))
 
 
 case_narrow_box.independent = True
