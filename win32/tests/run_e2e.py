@@ -30,6 +30,10 @@ import time
 import traceback
 import unicodedata
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tests", "e2e"))
+from expected import PARAGRAPH_OPENINGS  # noqa: E402
+
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 SCREEN = (1024, 768)
@@ -60,21 +64,9 @@ CAPTION_EDGES = {"Label1": ("right", 89), "Label2": ("right", 89), "Label3": ("l
 FONTS = ["Loma", "Norasi", "Garuda"]
 
 # First names that give each love number with the second name "x", by the
-# vowel weights a = 1, e = 5, i = 1, o = 2, u = 2, and the opening words of
-# that number's paragraph.
+# vowel weights a = 1, e = 5, i = 1, o = 2, u = 2; the opening words of each
+# number's paragraph are the Qt end-to-end tests' own list.
 LOVE_NUMBER_NAMES = ["b", "a", "o", "oa", "ou", "e", "ea", "eo", "eoa", "eou"]
-OPENINGS = [
-    "ทุ่มเทเข้าไว้ไม่ผิดหวังแน่",
-    "คุณกับเขาเข้าใจกันดี",
-    "เพราะความเจ้าอารมณ์",
-    "ใจคงจะต้องบอกลากันเพียงเท่านี้",
-    "อย่าห่วงไปเลยคุณเอ๋ย",
-    "ลองคบกันดูหน่อยจะเป็นไรไป",
-    "มีเขาเพียงผู้เดียวที่ชิดใกล้",
-    "ความสัมพันธ์ของคุณกับเขา",
-    "ปล่อยให้มันเป็นไปตามวิถีชีวิตของมัน",
-    "ใจของคุณกับเขานับได้ว่ารู้ใจกัน",
-]
 
 # Colours of the artwork in resources/*.xpm.
 OLIVE = (0x80, 0x80, 0x00)  # the glyphs' transparent background
@@ -723,7 +715,8 @@ def paragraph_case(number):
         check(s["window"]["dpi"] == env["dpi"], f"the window is at {s['window']['dpi']} dpi")
         memo = s["controls"]["Memo1"]
         text = memo["text"]
-        check(text.startswith(OPENINGS[number]), f"shows {text[:30]!r}, not paragraph {number}")
+        check(text.startswith(PARAGRAPH_OPENINGS[number]),
+              f"shows {text[:30]!r}, not paragraph {number}")
         check(text == paragraph, f"paragraph {number} not held whole ({len(text)} of "
               f"{len(paragraph)} characters)")
 
