@@ -11,15 +11,36 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
 
 namespace {
 
+// The ten paragraphs as Qt strings, decoded once: the box's text changes on
+// every key typed into the first name (it is cleared), and each change asks.
+const std::array<QString, 10>& Paragraphs()
+{
+  static const std::array<QString, 10> paragraphs = [] {
+    std::array<QString, 10> out;
+    for (std::size_t n = 0; n < out.size(); ++n) {
+      const std::string_view text = love::PredictionText(static_cast<int>(n));
+      out[n] = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    return out;
+  }();
+  return paragraphs;
+}
+
 std::span<const std::uint16_t> BreaksOf(const QString& text)
 {
-  for (int n = 0; n <= 9; ++n) {
-    const std::string_view paragraph = love::PredictionText(n);
-    if (text == QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size()))) {
-      return love::LineBreaks(n);
+  if (text.isEmpty()) {
+    return {};
+  }
+  const auto& paragraphs = Paragraphs();
+  for (std::size_t n = 0; n < paragraphs.size(); ++n) {
+    if (text == paragraphs[n]) {
+      return love::LineBreaks(static_cast<int>(n));
     }
   }
   return {};
