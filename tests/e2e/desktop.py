@@ -32,6 +32,19 @@ def wait_for(what, predicate, timeout=15.0, interval=0.05):
         time.sleep(interval)
 
 
+def environment(unset=(), **values):
+    """This process's environment without the names in unset, with values set."""
+    env = {k: v for k, v in os.environ.items() if k not in unset}
+    env.update(values)
+    return env
+
+
+def has_loaded(pid, library):
+    """Whether the running process pid has a library of that name mapped."""
+    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps:
+        return any(library in line for line in maps)
+
+
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], check=True, capture_output=True,
                           text=True).stdout

@@ -13,17 +13,11 @@ import tempfile
 import unittest
 
 import desktop
-from desktop import App, wait_for
+from desktop import App, environment, has_loaded, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 VERSION = os.environ.get("LOVE_PREDICT_VERSION", "")
 DISPLAY_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")
-
-
-def environment(unset=(), **values):
-    env = {k: v for k, v in os.environ.items() if k not in unset}
-    env.update(values)
-    return env
 
 
 # The same answers whatever the display: on this desktop, with none at all,
@@ -37,11 +31,6 @@ DISPLAYS = {
 
 def run(args, env):
     return subprocess.run([PROGRAM, *args], env=env, capture_output=True, text=True, timeout=30)
-
-
-def has_loaded(pid, library):
-    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps:
-        return any(library in line for line in maps)
 
 
 class CommandLineTest(unittest.TestCase):

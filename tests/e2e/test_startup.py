@@ -14,21 +14,10 @@ import tempfile
 import unittest
 
 import desktop
-from desktop import App, wait_for
+from desktop import App, environment, has_loaded, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 NO_DISPLAY = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
-
-
-def has_loaded(pid, library):
-    with open(f"/proc/{pid}/maps", encoding="utf-8") as maps:
-        return any(library in line for line in maps)
-
-
-def environment(unset=(), **values):
-    env = {k: v for k, v in os.environ.items() if k not in unset}
-    env.update(values)
-    return env
 
 
 class StartupTest(unittest.TestCase):

@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 import desktop
-from desktop import App
+from desktop import App, environment
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 DISPLAY_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
@@ -32,11 +32,9 @@ class UnusableDisplayTest(unittest.TestCase):
         self.runtime_dir = runtime.name
 
     def run_with(self, args=(), **values):
-        env = {k: v for k, v in os.environ.items() if k not in DISPLAY_VARIABLES}
-        env["XDG_RUNTIME_DIR"] = self.runtime_dir
-        env.update(values)
-        return subprocess.run([PROGRAM, *args], env=env, capture_output=True, text=True,
-                              timeout=60)
+        values.setdefault("XDG_RUNTIME_DIR", self.runtime_dir)
+        return subprocess.run([PROGRAM, *args], env=environment(unset=DISPLAY_VARIABLES, **values),
+                              capture_output=True, text=True, timeout=60)
 
     def test_each_unusable_display_is_one_line_naming_it_and_status_1(self):
         real = os.environ["DISPLAY"]
