@@ -147,7 +147,7 @@ class TranslationsTest : public QObject {
     // (the scroll bars' actions have no interface of their own in process;
     // the end-to-end test reads theirs over the accessibility bus).
     const std::map<QString, QString> descriptions = {
-        {QAccessibleActionInterface::pressAction(), QStringLiteral("สั่งให้ทำงาน")},
+        {QAccessibleActionInterface::pressAction(), QStringLiteral("เรียกใช้คำสั่งนี้")},
         {QAccessibleActionInterface::setFocusAction(), QStringLiteral("ย้ายโฟกัสมาที่นี่")},
         {QAccessibleActionInterface::increaseAction(), QStringLiteral("เพิ่มค่า")},
         {QAccessibleActionInterface::decreaseAction(), QStringLiteral("ลดค่า")},

@@ -82,7 +82,7 @@
     <name>QAccessibleActionInterface</name>
     <message>
         <source>Triggers the action</source>
-        <translation>สั่งให้ทำงาน</translation>
+        <translation>เรียกใช้คำสั่งนี้</translation>
     </message>
     <message>
         <source>Sets the focus</source>
@@ -106,11 +106,11 @@
     </message>
     <message>
         <source>frame</source>
-        <translation>กรอบหน้าต่าง</translation>
+        <translation>หน้าต่าง</translation>
     </message>
     <message>
         <source>label</source>
-        <translation>ป้ายข้อความ</translation>
+        <translation>ป้ายกำกับ</translation>
     </message>
     <message>
         <source>text</source>
@@ -126,11 +126,11 @@
     </message>
     <message>
         <source>push button</source>
-        <translation>ปุ่มกด</translation>
+        <translation>ปุ่ม</translation>
     </message>
     <message>
         <source>alert message</source>
-        <translation>ข้อความเตือน</translation>
+        <translation>ข้อความแจ้งเตือน</translation>
     </message>
     <message>
         <source>graphic</source>
@@ -142,7 +142,7 @@
     </message>
     <message>
         <source>popup menu</source>
-        <translation>เมนูผุดขึ้น</translation>
+        <translation>เมนูป๊อปอัป</translation>
     </message>
     <message>
         <source>menu item</source>

@@ -28,13 +28,13 @@ SCROLL_BAR_MENU = ["เลื่อนมาที่นี่", "", "บนส�
                    "เลื่อนขึ้น", "เลื่อนลง"]
 
 ROLE_NAMES = {
-    "application": "แอปพลิเคชัน", "frame": "กรอบหน้าต่าง", "label": "ป้ายข้อความ",
+    "application": "แอปพลิเคชัน", "frame": "หน้าต่าง", "label": "ป้ายกำกับ",
     "text": "ช่องข้อความ", "filler": "ส่วนเติม", "scroll bar": "แถบเลื่อน",
-    "push button": "ปุ่มกด", "alert": "ข้อความเตือน", "image": "รูปภาพ", "panel": "แผง",
-    "popup menu": "เมนูผุดขึ้น", "menu item": "รายการเมนู", "separator": "เส้นคั่น",
+    "push button": "ปุ่ม", "alert": "ข้อความแจ้งเตือน", "image": "รูปภาพ", "panel": "แผง",
+    "popup menu": "เมนูป๊อปอัป", "menu item": "รายการเมนู", "separator": "เส้นคั่น",
 }
 ACTION_DESCRIPTIONS = {
-    "Press": "สั่งให้ทำงาน", "SetFocus": "ย้ายโฟกัสมาที่นี่",
+    "Press": "เรียกใช้คำสั่งนี้", "SetFocus": "ย้ายโฟกัสมาที่นี่",
     "Increase": "เพิ่มค่า", "Decrease": "ลดค่า",
 }
 
