@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
 """Checks love-predict.exe as a Windows user's shell sees it: its size, the
-images of its icon and the strings of its version resource.
+images of its icon and the strings of its version resource, in English
+and in Thai.
 
     check_exe.py EXE ICO
 
@@ -9,7 +10,6 @@ ICO is the icon the build converted from the artwork; each of its images must
 be in the exe as it is in the icon.
 """
 
-import re
 import struct
 import sys
 
@@ -17,13 +17,21 @@ MAX_BYTES = 200 * 1024
 # (width, bits per pixel) of the images the icon must hold: the 16-colour
 # picture as drawn, and the sizes the shell and caption bars ask for.
 ICON_IMAGES = {(32, 4), (16, 32), (24, 32), (32, 32), (48, 32), (256, 32)}
-VERSION_STRINGS = {
-    "FileDescription": "Love Predict",
+# The strings of each block of the version resource, by language and code
+# page: US English and Thai, both UTF-16 (1200).
+COMMON_STRINGS = {
     "CompanyName": "The love-predict developers",
     "LegalCopyright": "Copyright (c) 2026 The love-predict developers",
-    "ProductName": "love-predict",
     "OriginalFilename": "love-predict.exe",
 }
+VERSION_BLOCKS = {
+    "040904B0": {**COMMON_STRINGS, "FileDescription": "Love Predict",
+                 "ProductName": "love-predict"},
+    "041E04B0": {**COMMON_STRINGS, "FileDescription": "โปรแกรมทำนายความรักจากชื่อ",
+                 "ProductName": "ทำนายความรักจากชื่อ"},
+}
+# The Translation value: (language, code page) pairs a shell picks a block by.
+TRANSLATIONS = [(0x0409, 1200), (0x041E, 1200)]
 
 
 def icon_images(path):
@@ -39,12 +47,54 @@ def icon_images(path):
     return images
 
 
-def version_value(exe, key):
-    """The value of one String of the version resource: its key in UTF-16,
-    a null, padding to four bytes, then the value and a null."""
-    pattern = re.escape((key + "\0").encode("utf-16-le")) + b"(?:\0\0)?((?:[^\0].|\0[^\0])*?)\0\0"
-    match = re.search(pattern, exe, re.S)
-    return match.group(1).decode("utf-16-le", "replace") if match else None
+def version_tree(exe):
+    """The version resource as nested (key, value, children) tuples. Each node
+    is wLength, wValueLength, wType, a null-terminated UTF-16 key, padding to
+    four bytes, the value (UTF-16 text when wType is 1, bytes otherwise),
+    padding, then its children up to wLength."""
+    marker = "VS_VERSION_INFO\0".encode("utf-16-le")
+    start = exe.find(marker) - 6
+    if start < 0:
+        raise ValueError("no version resource")
+
+    def node(at):
+        length, value_length, kind = struct.unpack_from("<HHH", exe, at)
+        end = at + length
+        key_end = at + 6
+        while exe[key_end:key_end + 2] != b"\0\0":
+            key_end += 2
+        key = exe[at + 6:key_end].decode("utf-16-le")
+        pos = (key_end + 2 + 3) & ~3
+        if kind == 1:  # text: wValueLength counts UTF-16 units, the null included
+            value = exe[pos:pos + 2 * value_length].decode("utf-16-le").rstrip("\0")
+            pos += 2 * value_length
+        else:
+            value = exe[pos:pos + value_length]
+            pos += value_length
+        pos = (pos + 3) & ~3
+        children = []
+        while pos < end:
+            child, pos = node(pos)
+            children.append(child)
+            pos = (pos + 3) & ~3
+        return (key, value, children), end
+
+    return node(start)[0]
+
+
+def version_blocks(exe):
+    """{block name: {key: value}} of StringFileInfo, and the Translation pairs."""
+    blocks, translations = {}, []
+    for key, value, children in version_tree(exe)[2]:
+        if key == "StringFileInfo":
+            for name, _, strings in children:
+                blocks[name] = {k: v for k, v, _ in strings}
+        elif key == "VarFileInfo":
+            for name, raw, _ in children:
+                if name == "Translation":
+                    translations = [struct.unpack_from("<HH", raw, i)
+                                    for i in range(0, len(raw), 4)]
+    return blocks, translations
 
 
 def main(argv):
@@ -62,14 +112,21 @@ def main(argv):
     for (width, bpp), image in sorted(images.items()):
         if image not in exe:
             problems.append(f"the {width} px {bpp}-bit icon image is not in the exe")
-    for key, expected in VERSION_STRINGS.items():
-        value = version_value(exe, key)
-        if value != expected:
-            problems.append(f"version {key} is {value!r}, not {expected!r}")
+    blocks, translations = version_blocks(exe)
+    if set(blocks) != set(VERSION_BLOCKS):
+        problems.append(f"version blocks {sorted(blocks)}, not {sorted(VERSION_BLOCKS)}")
+    for block, strings in VERSION_BLOCKS.items():
+        for key, expected in strings.items():
+            value = blocks.get(block, {}).get(key)
+            if value != expected:
+                problems.append(f"version {block} {key} is {value!r}, not {expected!r}")
+    if translations != TRANSLATIONS:
+        problems.append(f"version Translation {translations}, not {TRANSLATIONS}")
     for problem in problems:
         print(f"love-predict.exe: {problem}", file=sys.stderr)
     if not problems:
-        print(f"love-predict.exe: {len(exe)} bytes, icon {len(images)} images, version resource ok")
+        print(f"love-predict.exe: {len(exe)} bytes, icon {len(images)} images, version blocks "
+              f"{', '.join(sorted(blocks))} ok")
     return 1 if problems else 0
 
 
