@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The engine against the naive reference on generated names, and the engine's
-// promise not to allocate, checked with the counting operator new.
+// promise not to allocate, checked with the counting operator new (and that
+// counter's own promise to see every form of new).
 #include "AllocationCounter.h"
 #include "LoveNumber.h"
 #include "NaiveLoveNumber.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -80,6 +85,75 @@ TEST(CalcLoveNumber, DoesNotAllocate)
   // the zero above proves nothing.
   EXPECT_GE(naiveAllocations, 2U);
   EXPECT_EQ(number, naive);
+}
+
+TEST(AllocationCounter, CountsEveryFormOfNewAndFreesWhatEachGave)
+{
+  // Each form of new, freed the ways callers free it (a new (std::nothrow)
+  // expression ends in a plain delete). Under ASan a form left to the
+  // sanitizer's own runtime goes uncounted, and its memory reaching this
+  // counter's free() aborts the test as an allocation/deallocation mismatch.
+  constexpr std::size_t kSize = 24;
+  constexpr std::size_t kAlignment = 64;
+  constexpr std::align_val_t kAlign{kAlignment};
+  struct Form {
+    const char* name;
+    bool aligned;
+    void* (*allocate)();
+    void (*release)(void*);
+  };
+  const auto forms = std::to_array<Form>({
+      {"new, delete", false, [] { return ::operator new(kSize); },
+       [](void* p) { ::operator delete(p); }},
+      {"new, sized delete", false, [] { return ::operator new(kSize); },
+       [](void* p) { ::operator delete(p, kSize); }},
+      {"new[], delete[]", false, [] { return ::operator new[](kSize); },
+       [](void* p) { ::operator delete[](p); }},
+      {"new[], sized delete[]", false, [] { return ::operator new[](kSize); },
+       [](void* p) { ::operator delete[](p, kSize); }},
+      {"aligned new, delete", true, [] { return ::operator new(kSize, kAlign); },
+       [](void* p) { ::operator delete(p, kAlign); }},
+      {"aligned new, sized delete", true, [] { return ::operator new(kSize, kAlign); },
+       [](void* p) { ::operator delete(p, kSize, kAlign); }},
+      {"aligned new[], delete[]", true, [] { return ::operator new[](kSize, kAlign); },
+       [](void* p) { ::operator delete[](p, kAlign); }},
+      {"aligned new[], sized delete[]", true, [] { return ::operator new[](kSize, kAlign); },
+       [](void* p) { ::operator delete[](p, kSize, kAlign); }},
+      {"nothrow new, delete", false, [] { return ::operator new(kSize, std::nothrow); },
+       [](void* p) { ::operator delete(p); }},
+      {"nothrow new, nothrow delete", false, [] { return ::operator new(kSize, std::nothrow); },
+       [](void* p) { ::operator delete(p, std::nothrow); }},
+      {"nothrow new[], delete[]", false, [] { return ::operator new[](kSize, std::nothrow); },
+       [](void* p) { ::operator delete[](p); }},
+      {"nothrow new[], nothrow delete[]", false,
+       [] { return ::operator new[](kSize, std::nothrow); },
+       [](void* p) { ::operator delete[](p, std::nothrow); }},
+      {"aligned nothrow new, delete", true,
+       [] { return ::operator new(kSize, kAlign, std::nothrow); },
+       [](void* p) { ::operator delete(p, kAlign); }},
+      {"aligned nothrow new, nothrow delete", true,
+       [] { return ::operator new(kSize, kAlign, std::nothrow); },
+       [](void* p) { ::operator delete(p, kAlign, std::nothrow); }},
+      {"aligned nothrow new[], delete[]", true,
+       [] { return ::operator new[](kSize, kAlign, std::nothrow); },
+       [](void* p) { ::operator delete[](p, kAlign); }},
+      {"aligned nothrow new[], nothrow delete[]", true,
+       [] { return ::operator new[](kSize, kAlign, std::nothrow); },
+       [](void* p) { ::operator delete[](p, kAlign, std::nothrow); }},
+  });
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    const std::size_t before = love::test::AllocationCount();
+    void* memory = form.allocate();
+    const std::size_t counted = love::test::AllocationCount() - before;
+    EXPECT_EQ(counted, 1U);
+    ASSERT_NE(memory, nullptr);
+    if (form.aligned) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % kAlignment, 0U);
+    }
+    std::memset(memory, 0xa5, kSize);  // the whole block is the caller's
+    form.release(memory);
+  }
 }
 
 }  // namespace

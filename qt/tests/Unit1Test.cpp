@@ -365,7 +365,11 @@ class Unit1Test : public QObject {
       before << w->geometry();
     }
     f->resize(size);
-    QTRY_COMPARE(f->size(), size);
+    // Written out rather than QTRY_COMPARE: Qt 6.8's macro narrows its own
+    // timeout inside this file, which -Wconversion rightly refuses. qWaitFor
+    // keeps that in Qt's header; the comparison after it reports both sizes.
+    static_cast<void>(QTest::qWaitFor([&] { return f->size() == size; }));
+    QCOMPARE(f->size(), size);
     for (qsizetype i = 0; i < controls.size(); ++i) {
       QCOMPARE(controls[i]->geometry(), before[i]);
     }
