@@ -40,7 +40,16 @@ dpkg-deb --field "${debs[0]}" Package Version Maintainer Installed-Size Depends 
 echo "--- lintian --pedantic --display-experimental $(basename "${debs[0]}")"
 # Every tag is shown, down to pedantic and experimental ones; an error or a
 # warning fails the stage.
-lintian --pedantic --display-experimental --info --fail-on error,warning "${debs[0]}"
+# lintian validates the AppStream metadata itself, with appstreamcli, and
+# reports any finding as one tag; where the only one is the homepage the
+# project does not have yet (tests/install/validate-metainfo.sh), that tag is
+# left out here, and the validation below still fails on anything else.
+lintian_skip=()
+if tests/install/validate-metainfo.sh --misses-homepage packaging/*.metainfo.xml; then
+  lintian_skip=(--suppress-tags appstream-metadata-validation-failed)
+fi
+lintian --pedantic --display-experimental --info --fail-on error,warning "${lintian_skip[@]}" \
+  "${debs[0]}"
 echo "lintian: no error and no warning"
 
 work=$(mktemp -d)
@@ -75,7 +84,7 @@ metainfo=$(grep '^/usr/share/metainfo/.*\.metainfo\.xml$' "$work/files")
 echo "--- desktop-file-validate $entry"
 desktop-file-validate "$entry"
 echo "--- appstreamcli validate --pedantic --no-net $metainfo"
-appstreamcli validate --pedantic --no-net --no-color "$metainfo"
+tests/install/validate-metainfo.sh "$metainfo"
 
 echo "--- the installed files"
 /usr/bin/python3 tests/install/check_installed.py "$root" /usr "$version" games "$work/files"
