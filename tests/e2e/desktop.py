@@ -71,6 +71,19 @@ def is_focused(node):
     return node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
+def role_of(node):
+    """The node's role as pyatspi's constant (pyatspi.ROLE_PUSH_BUTTON, ...).
+    Roles are compared by these, never by at-spi's role names, which change
+    between versions ("push button" on Debian 12, "button" on Debian 13)."""
+    return pyatspi.Role(node.getRole())
+
+
+def role_words(role):
+    """A role constant in words, the same on every at-spi, for keys and
+    messages: pyatspi.ROLE_PUSH_BUTTON gives "push button"."""
+    return str(pyatspi.Role(role)).removeprefix("ROLE_").lower().replace("_", " ")
+
+
 class App:
     """One running love-predict and its accessible tree."""
 
@@ -84,7 +97,7 @@ class App:
         self.xid = wait_for("the main window", self._find_xid)
         self.root = wait_for("the accessible application", self._find_accessible)
         wait_for("the first name field to have the focus",
-                 lambda: is_focused(self.control("text", "ชื่อคุณ")))
+                 lambda: is_focused(self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")))
 
     def _find_xid(self):
         out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
@@ -107,29 +120,29 @@ class App:
 
     def control(self, role, name):
         for child in children(self.window()):
-            if child.getRoleName() == role and child.name == name:
+            if child.getRole() == role and child.name == name:
                 return child
-        raise LookupError(f"{role} {name!r}")
+        raise LookupError(f"{role_words(role)} {name!r}")
 
     @property
     def edit1(self):
-        return self.control("text", "ชื่อคุณ")
+        return self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")
 
     @property
     def edit2(self):
-        return self.control("text", "ชื่อคนรัก")
+        return self.control(pyatspi.ROLE_TEXT, "ชื่อคนรัก")
 
     @property
     def memo1(self):
-        return self.control("text", "คำทำนาย")
+        return self.control(pyatspi.ROLE_TEXT, "คำทำนาย")
 
     @property
     def predict(self):
-        return self.control("push button", "ทำนาย")
+        return self.control(pyatspi.ROLE_PUSH_BUTTON, "ทำนาย")
 
     @property
     def close(self):
-        return self.control("push button", "ปิด")
+        return self.control(pyatspi.ROLE_PUSH_BUTTON, "ปิด")
 
     def focused_name(self):
         for child in children(self.window()):
@@ -204,7 +217,7 @@ class App:
 
 
 def _find_text(node, wanted):
-    if node.name == wanted or (node.getRoleName() == "label" and wanted in (node.name or "")):
+    if node.name == wanted or (node.getRole() == pyatspi.ROLE_LABEL and wanted in (node.name or "")):
         return node.name
     for child in children(node):
         found = _find_text(child, wanted)

@@ -11,20 +11,20 @@ import unittest
 import pyatspi
 
 import desktop
-from desktop import App, children, key, type_text, wait_for
+from desktop import App, children, key, role_of, role_words, type_text, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 
 # Every control of the window: role, name, and states it must have.
 CONTROLS = [
-    ("label", "ชื่อคุณ", {"read only"}),
-    ("label", "ชื่อคนรัก", {"read only"}),
-    ("label", "คำทำนาย", {"read only"}),
-    ("text", "ชื่อคุณ", {"editable", "focusable"}),
-    ("text", "ชื่อคนรัก", {"editable", "focusable"}),
-    ("text", "คำทำนาย", {"read only", "multi line", "focusable"}),
-    ("push button", "ทำนาย", {"focusable"}),
-    ("push button", "ปิด", {"focusable"}),
+    (pyatspi.ROLE_LABEL, "ชื่อคุณ", {"read only"}),
+    (pyatspi.ROLE_LABEL, "ชื่อคนรัก", {"read only"}),
+    (pyatspi.ROLE_LABEL, "คำทำนาย", {"read only"}),
+    (pyatspi.ROLE_TEXT, "ชื่อคุณ", {"editable", "focusable"}),
+    (pyatspi.ROLE_TEXT, "ชื่อคนรัก", {"editable", "focusable"}),
+    (pyatspi.ROLE_TEXT, "คำทำนาย", {"read only", "multi line", "focusable"}),
+    (pyatspi.ROLE_PUSH_BUTTON, "ทำนาย", {"focusable"}),
+    (pyatspi.ROLE_PUSH_BUTTON, "ปิด", {"focusable"}),
 ]
 
 
@@ -56,15 +56,15 @@ class AccessibilityTest(unittest.TestCase):
 
     def test_the_window_is_an_active_frame_named_by_its_title(self):
         window = self.app.window()
-        self.assertEqual(window.getRoleName(), "frame")
+        self.assertEqual(role_of(window), pyatspi.ROLE_FRAME)
         self.assertEqual(window.name, desktop.TITLE)
         wait_for("the window to be active", lambda: "active" in states(window))
 
     def test_every_control_has_its_role_and_name_and_none_is_unnamed(self):
-        found = sorted((c.getRoleName(), c.name) for c in children(self.app.window()))
-        self.assertEqual(found, sorted((role, name) for role, name, _ in CONTROLS))
+        found = sorted((role_words(role_of(c)), c.name) for c in children(self.app.window()))
+        self.assertEqual(found, sorted((role_words(role), name) for role, name, _ in CONTROLS))
         for role, name, wanted in CONTROLS:
-            with self.subTest(role=role, name=name):
+            with self.subTest(role=role_words(role), name=name):
                 control = self.app.control(role, name)
                 self.assertLessEqual(wanted, states(control))
                 self.assertIn("showing", states(control))
@@ -76,8 +76,8 @@ class AccessibilityTest(unittest.TestCase):
     def test_each_caption_labels_its_box_both_ways(self):
         for name in ["ชื่อคุณ", "ชื่อคนรัก", "คำทำนาย"]:
             with self.subTest(name=name):
-                box = self.app.control("text", name)
-                caption = self.app.control("label", name)
+                box = self.app.control(pyatspi.ROLE_TEXT, name)
+                caption = self.app.control(pyatspi.ROLE_LABEL, name)
                 self.assertEqual(related(box, pyatspi.RELATION_LABELLED_BY), [caption])
                 self.assertEqual(related(caption, pyatspi.RELATION_LABEL_FOR), [box])
 
@@ -100,14 +100,14 @@ class AccessibilityTest(unittest.TestCase):
         app = self.app
         type_text("7")
         alert = wait_for("the error box", lambda: next(
-            (c for c in children(app.root) if c.getRoleName() == "alert"), None))
+            (c for c in children(app.root) if role_of(c) == pyatspi.ROLE_ALERT), None))
         self.assertEqual(alert.name, "Error")
         labels = wait_for("its message", lambda: [
-            c.name for c in _descendants(alert) if c.getRoleName() == "label"])
+            c.name for c in _descendants(alert) if role_of(c) == pyatspi.ROLE_LABEL])
         self.assertEqual(labels, [desktop.ERROR_TEXT])
         ok = wait_for("the focus on OK", lambda: next(
             (c for c in _descendants(alert)
-             if c.getRoleName() == "push button" and "focused" in states(c)), None))
+             if role_of(c) == pyatspi.ROLE_PUSH_BUTTON and "focused" in states(c)), None))
         self.assertEqual(ok.name, "OK")
 
 

@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
 """Qt's own strings in love-predict are Thai: the context menu of each text
 box, opened with a real right-click and with the Menu key, the scroll bar's
-menu, and the role names and action descriptions a screen reader gets, error
-box included. Run on the machine's own locale, which is not Thai.
+menu, and the role names and action descriptions the program gives a screen
+reader, error box included. Run on the machine's own locale, which is not Thai.
 
     with-desktop.sh -- /usr/bin/python3 test_context_menus.py PATH/TO/love-predict
 """
@@ -12,10 +12,10 @@ import sys
 import unittest
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, Gio, GLib
 
 import desktop
-from desktop import App, children, key, type_text, wait_for
+from desktop import App, children, key, role_of, role_words, type_text, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 
@@ -28,10 +28,13 @@ SCROLL_BAR_MENU = ["เลื่อนมาที่นี่", "", "บนส�
                    "เลื่อนขึ้น", "เลื่อนลง"]
 
 ROLE_NAMES = {
-    "application": "แอปพลิเคชัน", "frame": "หน้าต่าง", "label": "ป้ายกำกับ",
-    "text": "ช่องข้อความ", "filler": "ส่วนเติม", "scroll bar": "แถบเลื่อน",
-    "push button": "ปุ่ม", "alert": "ข้อความแจ้งเตือน", "image": "รูปภาพ", "panel": "แผง",
-    "popup menu": "เมนูป๊อปอัป", "menu item": "รายการเมนู", "separator": "เส้นคั่น",
+    pyatspi.ROLE_APPLICATION: "แอปพลิเคชัน", pyatspi.ROLE_FRAME: "หน้าต่าง",
+    pyatspi.ROLE_LABEL: "ป้ายกำกับ", pyatspi.ROLE_TEXT: "ช่องข้อความ",
+    pyatspi.ROLE_FILLER: "ส่วนเติม", pyatspi.ROLE_SCROLL_BAR: "แถบเลื่อน",
+    pyatspi.ROLE_PUSH_BUTTON: "ปุ่ม", pyatspi.ROLE_ALERT: "ข้อความแจ้งเตือน",
+    pyatspi.ROLE_IMAGE: "รูปภาพ", pyatspi.ROLE_PANEL: "แผง",
+    pyatspi.ROLE_POPUP_MENU: "เมนูป๊อปอัป", pyatspi.ROLE_MENU_ITEM: "รายการเมนู",
+    pyatspi.ROLE_SEPARATOR: "เส้นคั่น",
 }
 ACTION_DESCRIPTIONS = {
     "Press": "เรียกใช้คำสั่งนี้", "SetFocus": "ย้ายโฟกัสมาที่นี่",
@@ -43,6 +46,43 @@ def descendants(node):
     yield node
     for child in children(node):
         yield from descendants(child)
+
+
+class AccessibilityBus:
+    """The accessibility bus itself, to ask the program over D-Bus what it
+    answers, past libatspi: from at-spi 2.5x on (Debian 13), libatspi names
+    the standard roles from its own table, in the reading client's locale,
+    and no longer asks the program for them."""
+
+    def __init__(self):
+        session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+        address = session.call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+            GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+        self.connection = Gio.DBusConnection.new_for_address_sync(
+            address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+    def close(self):
+        self.connection.close_sync(None)
+
+    def localized_role_name(self, node):
+        """The program's own reply to GetLocalizedRoleName for node."""
+        return self.connection.call_sync(
+            node.app.bus_name, node.path, "org.a11y.atspi.Accessible", "GetLocalizedRoleName",
+            None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000, None).unpack()[0]
+
+
+_NOTED = []
+
+
+def note_libatspi_names_roles_itself():
+    if not _NOTED:
+        _NOTED.append(True)
+        major, minor, micro = Atspi.get_version()
+        print(f"note: libatspi {major}.{minor}.{micro} names the standard roles itself, in the "
+              "reader's locale, without asking the program: the program's own Thai names are "
+              "checked over D-Bus, and a screen reader gets libatspi's", file=sys.stderr)
 
 
 class MenuWatch:
@@ -57,7 +97,7 @@ class MenuWatch:
         pyatspi.Registry.deregisterEventListener(self._on_focus, "object:state-changed:focused")
 
     def _on_focus(self, event):
-        if event.detail1 and event.source.getRoleName() == "menu item":
+        if event.detail1 and role_of(event.source) == pyatspi.ROLE_MENU_ITEM:
             self.focused.append(event.source)
 
     def _pump(self):
@@ -82,10 +122,12 @@ class ContextMenuTest(unittest.TestCase):
         self.addCleanup(self.app.stop)
         self.watch = MenuWatch()
         self.addCleanup(self.watch.close)
+        self.bus = AccessibilityBus()
+        self.addCleanup(self.bus.close)
 
     def assertThaiMenu(self, menu, entries):
         try:
-            self.assertEqual(menu.getRoleName(), "popup menu")
+            self.assertEqual(role_of(menu), pyatspi.ROLE_POPUP_MENU)
             self.assertEqual([c.name for c in children(menu)], entries)
             self.assertThaiForScreenReader(menu)
         finally:
@@ -93,9 +135,22 @@ class ContextMenuTest(unittest.TestCase):
 
     def assertThaiForScreenReader(self, root):
         for node in descendants(root):
-            role = node.getRoleName()
-            with self.subTest(role=role, name=node.name):
-                self.assertEqual(node.getLocalizedRoleName(), ROLE_NAMES[role])
+            role = role_of(node)
+            with self.subTest(role=role_words(role), name=node.name):
+                self.assertIn(role, ROLE_NAMES)
+                program_says = self.bus.localized_role_name(node)
+                self.assertEqual(program_says, ROLE_NAMES[role])
+                # What a screen reader then gets: the program's Thai name where
+                # libatspi asks the program (at-spi 2.46, Debian 12); a newer
+                # libatspi gives its own name of the role, in the reader's
+                # locale, whatever the program answers.
+                got = node.getLocalizedRoleName()
+                if got != program_says and hasattr(Atspi, "role_get_localized_name"):
+                    note_libatspi_names_roles_itself()
+                    self.assertTrue(got)
+                    self.assertEqual(got, Atspi.role_get_localized_name(node.getRole()))
+                else:
+                    self.assertEqual(got, program_says)
                 action = node.queryAction() if "Action" in node.get_interfaces() else None
                 for i in range(action.nActions if action else 0):
                     self.assertEqual(action.getDescription(i), ACTION_DESCRIPTIONS[action.getName(i)])
@@ -107,10 +162,10 @@ class ContextMenuTest(unittest.TestCase):
         for name, entries in [("คำทำนาย", READ_ONLY_TEXT_MENU), ("ชื่อคุณ", NAME_FIELD_MENU),
                               ("ชื่อคนรัก", NAME_FIELD_MENU)]:
             with self.subTest(box=name, by="right-click"):
-                app.click(app.control("text", name), button=3)
+                app.click(app.control(pyatspi.ROLE_TEXT, name), button=3)
                 self.assertThaiMenu(self.watch.open_menu(), entries)
             with self.subTest(box=name, by="Menu key"):
-                app.click(app.control("text", name))
+                app.click(app.control(pyatspi.ROLE_TEXT, name))
                 app.wait_focus(name)
                 key("Menu")
                 self.assertThaiMenu(self.watch.open_menu(), entries)
@@ -121,7 +176,7 @@ class ContextMenuTest(unittest.TestCase):
         app.predict_by_keyboard(" ", " ")
         # The box has no horizontal scroll bar to show.
         bar = wait_for("the scroll bar", lambda: next(
-            (n for n in descendants(app.memo1) if n.getRoleName() == "scroll bar"
+            (n for n in descendants(app.memo1) if role_of(n) == pyatspi.ROLE_SCROLL_BAR
              and n.getState().contains(pyatspi.STATE_SHOWING)), None))
         app.click(bar, button=3)
         self.assertThaiMenu(self.watch.open_menu(), SCROLL_BAR_MENU)
@@ -130,9 +185,9 @@ class ContextMenuTest(unittest.TestCase):
         app = self.app
         type_text("7")
         alert = wait_for("the error box", lambda: next(
-            (c for c in children(app.root) if c.getRoleName() == "alert"), None))
+            (c for c in children(app.root) if role_of(c) == pyatspi.ROLE_ALERT), None))
         self.assertEqual(alert.name, "Error")
-        buttons = [n.name for n in descendants(alert) if n.getRoleName() == "push button"]
+        buttons = [n.name for n in descendants(alert) if role_of(n) == pyatspi.ROLE_PUSH_BUTTON]
         self.assertEqual(buttons, ["OK"])
         self.assertThaiForScreenReader(app.root)
         key("Return")

@@ -69,7 +69,7 @@ class ErrorBoxHoldsTheWindowTest(unittest.TestCase):
         type_text("Bo")
         key("shift+Tab")
         app.wait_focus("ชื่อคุณ")
-        before = {name: field_state(app.control("text", name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
+        before = {name: field_state(app.control(pyatspi.ROLE_TEXT, name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
         type_text("7")
         wait_for("the box titled Error", app.error_box)
 
@@ -81,15 +81,15 @@ class ErrorBoxHoldsTheWindowTest(unittest.TestCase):
         for name in ("ชื่อคุณ", "ชื่อคนรัก"):
             for how, edit in edits().items():
                 with self.subTest(field=name, edit=how):
-                    attempt(edit, app.control("text", name))
+                    attempt(edit, app.control(pyatspi.ROLE_TEXT, name))
                     stays("the field unchanged while the box is open",
-                          lambda: text_of(app.control("text", name)) == before[name][0], 0.3)
+                          lambda: text_of(app.control(pyatspi.ROLE_TEXT, name)) == before[name][0], 0.3)
         app.edit2.queryComponent().grabFocus()
 
         key("Return")
         wait_for("the box to close", lambda: app.error_box() is None)
         app.wait_focus("ชื่อคุณ")
-        after = {name: field_state(app.control("text", name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
+        after = {name: field_state(app.control(pyatspi.ROLE_TEXT, name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
         self.assertEqual(after, before)
         self.assertEqual(text_of(app.memo1), "")
         self.assertIsNone(app.process.poll())

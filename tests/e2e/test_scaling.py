@@ -52,11 +52,11 @@ def probe(program, out_json, main_shot, box_shot, extra_env):
     def controls(window):
         found = {}
         for child in desktop.children(window):
-            found[f"{child.getRoleName()} {child.name}"] = rect(child)
-            if child.getRoleName() == "text" and child.name == "คำทำนาย":
+            found[f"{desktop.role_words(desktop.role_of(child))} {child.name}"] = rect(child)
+            if desktop.role_of(child) == pyatspi.ROLE_TEXT and child.name == "คำทำนาย":
                 # The memo's viewport, where the paragraph is drawn.
                 viewports = [rect(c) for c in desktop.children(child)
-                             if c.getRoleName() == "filler" and rect(c)[2] > 0]
+                             if desktop.role_of(c) == pyatspi.ROLE_FILLER and rect(c)[2] > 0]
                 found["viewport คำทำนาย"] = max(viewports, key=lambda r: r[2] * r[3])
         return found
 
@@ -73,7 +73,8 @@ def probe(program, out_json, main_shot, box_shot, extra_env):
         type_text("7")
         box_xid = wait_for("the error box", app.error_box)
         alert = wait_for("its accessible window", lambda: next(
-            (c for c in desktop.children(app.root) if c.getRoleName() == "alert"), None))
+            (c for c in desktop.children(app.root)
+             if desktop.role_of(c) == pyatspi.ROLE_ALERT), None))
         label = wait_for("its message", lambda: next(
             (c for c in desktop.children(alert) if c.name == desktop.ERROR_TEXT), None))
         wait_for("the box to be drawn", lambda: "active" in [

@@ -47,7 +47,7 @@ class WaylandApp(App):
         self.xid = None
         self.root = wait_for("the accessible application", self._find_accessible)
         wait_for("the first name field to have the focus",
-                 lambda: is_focused(self.control("text", "ชื่อคุณ")))
+                 lambda: is_focused(self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")))
         # Keys reach the window once the compositor has given it the
         # keyboard, which Qt reports as the window becoming active.
         wait_for("the window to be active",
