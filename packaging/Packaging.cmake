@@ -44,15 +44,30 @@ endif()
 if(_love_maintainer STREQUAL "")
   find_package(Git QUIET)
   if(Git_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+    # Only this tree's own history: a source tarball unpacked inside another
+    # repository must not take that one's author.
+    execute_process(COMMAND ${GIT_EXECUTABLE} rev-parse --show-toplevel
                     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-                    OUTPUT_VARIABLE _love_maintainer OUTPUT_STRIP_TRAILING_WHITESPACE
+                    OUTPUT_VARIABLE _love_git_top OUTPUT_STRIP_TRAILING_WHITESPACE
                     ERROR_QUIET)
+    file(REAL_PATH "${PROJECT_SOURCE_DIR}" _love_source_real)
+    if(NOT _love_git_top STREQUAL "")
+      file(REAL_PATH "${_love_git_top}" _love_git_top)
+    endif()
+    if(_love_git_top STREQUAL _love_source_real)
+      execute_process(COMMAND ${GIT_EXECUTABLE} log -1 "--format=%an <%ae>"
+                      WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                      OUTPUT_VARIABLE _love_maintainer OUTPUT_STRIP_TRAILING_WHITESPACE
+                      ERROR_QUIET)
+    endif()
   endif()
 endif()
 if(NOT _love_maintainer MATCHES "^[^<>]+ <[^<> ]+@[^<> ]+>$")
-  message(STATUS "No maintainer for the .deb: set LOVE_PACKAGE_MAINTAINER or DEBEMAIL "
-                 "(cpack refuses to build it without one)")
+  # The program builds, installs and tests without one; only the .deb (its
+  # Maintainer field and its changelog's signatures) needs it, and cpack stops
+  # at once, saying what to set (packaging/PackageCheck.cmake).
+  message(STATUS "No maintainer for the .deb (no git history and no DEBEMAIL): the program "
+                 "builds, but cpack needs DEBEMAIL or LOVE_PACKAGE_MAINTAINER")
   set(_love_maintainer "")
 endif()
 
@@ -80,15 +95,25 @@ string(CONCAT _love_copyright
   " ${_love_license_text}\n")
 file(CONFIGURE OUTPUT ${_love_doc}/copyright CONTENT "${_love_copyright}")
 
-add_custom_command(
-  OUTPUT ${_love_doc}/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
-          -DOUTPUT=${_love_doc}/changelog.gz -DPACKAGE=${PROJECT_NAME}
-          -DVERSION=${PROJECT_VERSION} "-DMAINTAINER=${_love_maintainer}"
-          -P ${_love_pkg_dir}/DebianChangelog.cmake
-  DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${_love_pkg_dir}/DebianChangelog.cmake
-  COMMENT "Writing the package's changelog"
-  VERBATIM)
+# The Debian changelog is signed by the maintainer: without one it is left
+# out of the build and the install (tests/install knows), and the .deb is not
+# made.
+set(LOVE_DEBIAN_CHANGELOG OFF)
+set(_love_docs ${_love_doc}/love-predict.6.gz)
+if(NOT _love_maintainer STREQUAL "")
+  set(LOVE_DEBIAN_CHANGELOG ON)
+  list(APPEND _love_docs ${_love_doc}/changelog.gz)
+  add_custom_command(
+    OUTPUT ${_love_doc}/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${PROJECT_SOURCE_DIR}/CHANGELOG.md
+            -DOUTPUT=${_love_doc}/changelog.gz -DPACKAGE=${PROJECT_NAME}
+            -DVERSION=${PROJECT_VERSION} "-DMAINTAINER=${_love_maintainer}"
+            -P ${_love_pkg_dir}/DebianChangelog.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${_love_pkg_dir}/DebianChangelog.cmake
+    COMMENT "Writing the package's changelog"
+    VERBATIM)
+  install(FILES ${_love_doc}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
+endif()
 add_custom_command(
   OUTPUT ${_love_doc}/love-predict.6.gz
   COMMAND ${CMAKE_COMMAND} -E copy ${_love_pkg_dir}/love-predict.6 ${_love_doc}/love-predict.6
@@ -96,9 +121,8 @@ add_custom_command(
   DEPENDS ${_love_pkg_dir}/love-predict.6
   COMMENT "Compressing the manual page"
   VERBATIM)
-add_custom_target(love-docs ALL DEPENDS ${_love_doc}/changelog.gz ${_love_doc}/love-predict.6.gz)
-install(FILES ${_love_doc}/copyright ${_love_doc}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
+add_custom_target(love-docs ALL DEPENDS ${_love_docs})
+install(FILES ${_love_doc}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 install(FILES ${_love_doc}/love-predict.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The icon is drawn once, as the 32 x 32 XPM the window uses; the sizes
@@ -161,5 +185,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Moves the program to /usr/games and strips it as Debian does.
 set(CPACK_PRE_BUILD_SCRIPTS ${_love_pkg_dir}/DebianLayout.cmake)
+# Stops cpack before it stages anything when there is no maintainer.
+set(CPACK_PROJECT_CONFIG_FILE ${_love_pkg_dir}/PackageCheck.cmake)
 set(CPACK_LOVE_STRIP "${CMAKE_STRIP}")
 include(CPack)

@@ -10,8 +10,9 @@ root=$(pwd)
 jobs=$(nproc)
 failed=()
 
-mapfile -t sources < <(git ls-files -- '*.cpp' '*.h')
-mapfile -t units < <(git ls-files -- '*.cpp')
+# What is checked in (every file outside build/ in a tree without git).
+mapfile -t sources < <(bash scripts/tree-files.sh '*.cpp' '*.h')
+mapfile -t units < <(bash scripts/tree-files.sh '*.cpp')
 
 echo "lint: clang-format on ${#sources[@]} files"
 if ! clang-format --dry-run -Werror "${sources[@]}"; then
@@ -91,7 +92,7 @@ fi
 # cppcheck without the system or Qt headers (hence missingIncludeSystem), told
 # about Qt, GoogleTest and Windows through its library files instead. The
 # Windows sources are checked for the Win64 platform.
-mapfile -t include_dirs < <(git ls-files -- '*.h' | xargs -n 1 dirname | sort -u)
+mapfile -t include_dirs < <(bash scripts/tree-files.sh '*.h' | xargs -n 1 dirname | sort -u)
 cppcheck_common=(--enable=warning --error-exitcode=1 --std=c++20 --language=c++ --inline-suppr
   --suppress=missingIncludeSystem --quiet -j "$jobs"
   --template='{file}:{line}:{column}: {severity}: {message} [{id}]'

@@ -22,16 +22,29 @@ if dpkg-query -W -f='${Status}' love-predict 2>/dev/null | grep -q ' installed$'
   exit 1
 fi
 
-# Archive times in the .deb come from the last commit, so a rebuild of the
-# same commit gives the same bytes.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+# Archive times in the .deb come from the last commit (in a tree without
+# git, the newest CHANGELOG.md entry), so a rebuild gives the same bytes.
+SOURCE_DATE_EPOCH=$(bash scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
 
 # scripts/run.sh configures this tree without tests; turn them back on.
 cmake --preset release -DLOVE_BUILD_TESTS=ON >/dev/null
 cmake --build --preset release
 rm -f "$build"/love-predict_*.deb
-(cd "$build" && cpack -G DEB)
+if ! out=$(cd "$build" && cpack -G DEB 2>&1); then
+  printf '%s\n' "$out"
+  # A source tarball has no last commit to take the maintainer from: cpack
+  # must stop, saying what to set, and there is no package to check.
+  top=$(git rev-parse --show-toplevel 2>/dev/null || true)
+  if grep -q "No maintainer for the .deb" <<<"$out" && [ "$top" != "$(pwd -P)" ] &&
+     [ -z "${DEBEMAIL:-}" ]; then
+    echo "50-package: no git history and no DEBEMAIL, so no maintainer: cpack stopped" \
+         "and said so; set DEBEMAIL to build, check and install the package"
+    exit 0
+  fi
+  exit 1
+fi
+printf '%s\n' "$out"
 debs=("$build"/love-predict_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "50-package: no .deb was made" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

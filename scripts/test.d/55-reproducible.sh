@@ -1,32 +1,107 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Two builds of the last commit, each in its own fresh clone under a
-# different path, must give a byte-identical .deb. Release builds without
-# tests, so the stage costs two compiles of the program and little else.
+# Two builds of the same sources, each in its own fresh tree under a
+# different path, must give a byte-identical .deb. In a git checkout one tree
+# is a clone of the last commit and the other that commit as a source tarball
+# holds it (git archive: no history, and here no DEBEMAIL either), which must
+# also build and pass its tests without a maintainer, have cpack stop saying
+# what to set, and date itself by CHANGELOG.md. In a tree without git (a
+# tarball itself) both trees are copies of it, and without a maintainer the
+# installed files are compared instead of the .deb. Release builds without
+# the end-to-end tests, so the stage costs a few compiles and little else.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
-commit=$(git rev-parse HEAD)
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+root=$(pwd -P)
+SOURCE_DATE_EPOCH=$(bash scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
+top=$(git rev-parse --show-toplevel 2>/dev/null || true)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Paths of different lengths and depths, so an embedded path shows as a difference.
 trees=("$work/first" "$work/second/build-here-too")
-debs=()
-for tree in "${trees[@]}"; do
-  git clone --quiet --no-checkout --no-hardlinks . "$tree"
-  git -C "$tree" checkout --quiet --detach "$commit"
-  echo "--- building $commit in $tree"
+mkdir -p "${trees[@]}"
+configure=(cmake --preset release -DLOVE_BUILD_TESTS=OFF -DLOVE_BUILD_BENCH=OFF)
+
+build_deb() {
   (
-    cd "$tree"
-    cmake --preset release -DLOVE_BUILD_TESTS=OFF -DLOVE_BUILD_BENCH=OFF >/dev/null
+    cd "$1"
+    shift
+    "${configure[@]}" "$@" >/dev/null
     cmake --build --preset release >/dev/null
     cd build/release && cpack -G DEB >/dev/null
   )
-  debs+=("$tree"/build/release/love-predict_*.deb)
-done
+}
 
+if [ "$top" = "$root" ]; then
+  commit=$(git rev-parse HEAD)
+  maintainer=$(git log -1 '--format=%an <%ae>')
+  git clone --quiet --no-checkout --no-hardlinks . "${trees[0]}"
+  git -C "${trees[0]}" checkout --quiet --detach "$commit"
+  echo "--- building $commit in a clone, ${trees[0]}"
+  build_deb "${trees[0]}"
+
+  tarball=${trees[1]}
+  git archive "$commit" | tar -x -C "$tarball"
+  echo "--- building $commit as a source tarball holds it, in $tarball"
+  (
+    cd "$tarball"
+    unset DEBEMAIL DEBFULLNAME
+    [ ! -e .git ]
+    day=$(sed -n 's/^## [^ ]* (\([0-9-]*\))$/\1/p' CHANGELOG.md | head -n 1)
+    stamp=$(bash scripts/source-date-epoch.sh)
+    if [ "$stamp" != "$(date -u -d "$day" +%s)" ]; then
+      echo "55-reproducible: the tarball dates itself $stamp, not by CHANGELOG.md ($day)" >&2
+      exit 1
+    fi
+    # The program and its tests, without a maintainer. The end-to-end tests
+    # drive the same program in 10-dev and do not care where the sources
+    # came from.
+    cmake --preset release -DLOVE_BUILD_TESTS=ON -DLOVE_BUILD_BENCH=OFF >/dev/null
+    cmake --build --preset release >/dev/null
+    ctest --preset release -LE e2e -j "$(nproc)" | tail -n 3
+    if out=$(cd build/release && cpack -G DEB 2>&1); then
+      echo "55-reproducible: cpack made a .deb without a maintainer" >&2
+      exit 1
+    fi
+    grep -x '  No maintainer for the .deb: configure with DEBEMAIL or LOVE_PACKAGE_MAINTAINER' \
+      <<<"$out" || { printf '%s\n' "$out" >&2; echo "55-reproducible: cpack did not say what to set" >&2; exit 1; }
+    echo "55-reproducible: without git history the program builds and passes its tests;" \
+         "cpack stops and says what to set"
+  )
+  # With the clone's maintainer named, the tarball's .deb is the clone's.
+  build_deb "$tarball" "-DLOVE_PACKAGE_MAINTAINER=$maintainer"
+  what="the clone and the source tarball of $commit"
+else
+  for tree in "${trees[@]}"; do
+    bash scripts/tree-files.sh -z | tar -cf - --null -T - | tar -xf - -C "$tree"
+  done
+  what="two copies of this tree"
+  if [ -z "${DEBEMAIL:-}" ]; then
+    # No maintainer, so no .deb: compare what `cmake --install` puts in place.
+    for tree in "${trees[@]}"; do
+      echo "--- building in $tree (no maintainer: the installed files are compared)"
+      (
+        cd "$tree"
+        "${configure[@]}" >/dev/null
+        cmake --build --preset release >/dev/null
+        DESTDIR="$tree/installed" cmake --install build/release --prefix /usr >/dev/null
+      )
+    done
+    if ! diff -r "${trees[0]}/installed" "${trees[1]}/installed"; then
+      echo "55-reproducible: the installed files of $what differ" >&2
+      exit 1
+    fi
+    echo "55-reproducible: $what install the same files (set DEBEMAIL to compare the .deb)"
+    exit 0
+  fi
+  for tree in "${trees[@]}"; do
+    echo "--- building in $tree"
+    build_deb "$tree"
+  done
+fi
+
+debs=("${trees[0]}"/build/release/love-predict_*.deb "${trees[1]}"/build/release/love-predict_*.deb)
 sha256sum "${debs[@]}"
 if ! cmp -s "${debs[0]}" "${debs[1]}"; then
   # Say where they differ: the control and data members, then the files.
@@ -36,7 +111,7 @@ if ! cmp -s "${debs[0]}" "${debs[1]}"; then
   done
   diff -r "$work/unpacked0" "$work/unpacked1" || true
   diff <(dpkg-deb -c "${debs[0]}") <(dpkg-deb -c "${debs[1]}") || true
-  echo "55-reproducible: the two builds of $commit differ" >&2
+  echo "55-reproducible: $what give different .deb files" >&2
   exit 1
 fi
-echo "55-reproducible: both builds of $commit give the same .deb"
+echo "55-reproducible: $what give the same .deb"

@@ -9,8 +9,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
 bash scripts/install-deps.sh windows
 
-# Whatever the builds take a date from, it is the last commit's.
-SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+# Whatever the builds take a date from, it is the last commit's (in a tree
+# without git, the newest CHANGELOG.md entry's).
+SOURCE_DATE_EPOCH=$(bash scripts/source-date-epoch.sh)
 export SOURCE_DATE_EPOCH
 
 cmake --preset windows >/dev/null
@@ -42,7 +43,7 @@ fi
 # alone), give the same exe.
 again=$(mktemp -d)
 trap 'rm -rf "$again"' EXIT
-git ls-files -z | tar -cf - --null --ignore-failed-read -T - | tar -xf - -C "$again"
+bash scripts/tree-files.sh -z | tar -cf - --null --ignore-failed-read -T - | tar -xf - -C "$again"
 cmake --preset windows -S "$again" -B "$again/build" -DLOVE_BUILD_WIN32_TESTS=OFF >/dev/null
 cmake --build "$again/build" --target love_predict_win32 >/dev/null
 sums=$(sha256sum "$exe" "$again/build/win32/love-predict.exe")

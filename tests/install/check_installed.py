@@ -12,6 +12,10 @@ installed are all regular files under PREFIX, or those named in FILE_LIST (one
 absolute path a line, as `dpkg -L love-predict` prints them). The program's
 desktop id is the name of the one desktop entry among them; everything else
 must agree with it.
+
+LOVE_NO_DEBIAN_CHANGELOG=1 says the build had no maintainer (a source tree
+without git history and no DEBEMAIL): it installs no Debian changelog, which
+is signed by the maintainer, and makes no package.
 """
 
 import configparser
@@ -35,6 +39,9 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 ARTWORK_SIZE = 32
 DOC = "share/doc/love-predict"
 MANUAL = "share/man/man6/love-predict.6.gz"
+CHANGELOG = f"{DOC}/changelog.gz"
+HAS_CHANGELOG = os.environ.get("LOVE_NO_DEBIAN_CHANGELOG") != "1"
+NO_CHANGELOG = "built without a maintainer: no Debian changelog is installed"
 
 
 def installed_files():
@@ -73,7 +80,7 @@ class InstalledFilesTest(unittest.TestCase):
                     f"share/applications/{self.app_id}.desktop",
                     f"share/metainfo/{self.app_id}.metainfo.xml",
                     f"share/icons/hicolor/scalable/apps/{self.app_id}.svg", *icons,
-                    f"{DOC}/copyright", f"{DOC}/changelog.gz", MANUAL]
+                    f"{DOC}/copyright", MANUAL] + ([CHANGELOG] if HAS_CHANGELOG else [])
         self.assertEqual(self.files, sorted(expected))
         self.assertTrue(os.access(os.path.join(PREFIX, PROGRAM_DIR, "love-predict"), os.X_OK))
         self.assertRegex(self.app_id, r"^[a-z][a-z0-9]*(\.[A-Za-z][A-Za-z0-9]*){2,}$",
@@ -138,7 +145,17 @@ class InstalledFilesTest(unittest.TestCase):
         self.assertTrue(releases, "CHANGELOG.md names no release")
         self.assertEqual(releases[0][0], VERSION, "the newest entry is this version")
 
-        with gzip.open(os.path.join(PREFIX, DOC, "changelog.gz"), "rt", encoding="utf-8") as log:
+        root = ET.parse(self.metainfo_path).getroot()
+        self.assertEqual([(r.get("version"), r.get("date"))
+                          for r in root.findall("releases/release")],
+                         [(version, date) for version, date, _ in releases])
+        for release in root.findall("releases/release"):
+            with self.subTest(release=release.get("version")):
+                self.assertTrue(release.find("description/p").text.strip(), "release notes")
+        if not HAS_CHANGELOG:
+            self.skipTest(NO_CHANGELOG + "; the metainfo's releases are checked")
+
+        with gzip.open(os.path.join(PREFIX, CHANGELOG), "rt", encoding="utf-8") as log:
             text = log.read()
         entries = re.findall(
             r"^love-predict \((\S+)\) unstable; urgency=medium\n\n(.*?)\n\n"
@@ -151,14 +168,6 @@ class InstalledFilesTest(unittest.TestCase):
             items = [" ".join(i.split()) for i in re.split(r"^  \* ", body, flags=re.M) if i]
             changelog.append((version, stamp.date().isoformat(), items))
         self.assertEqual(changelog, releases)
-
-        root = ET.parse(self.metainfo_path).getroot()
-        self.assertEqual([(r.get("version"), r.get("date"))
-                          for r in root.findall("releases/release")],
-                         [(version, date) for version, date, _ in releases])
-        for release in root.findall("releases/release"):
-            with self.subTest(release=release.get("version")):
-                self.assertTrue(release.find("description/p").text.strip(), "release notes")
 
     def test_the_copyright_file_is_machine_readable_and_carries_the_licence(self):
         with open(os.path.join(SOURCE, "LICENSE"), encoding="utf-8") as source:
@@ -189,7 +198,7 @@ class InstalledFilesTest(unittest.TestCase):
 
     def test_compressed_files_carry_no_name_or_time(self):
         # A gzip header with a name or a time would make two builds differ.
-        for path in (f"{DOC}/changelog.gz", MANUAL):
+        for path in [MANUAL] + ([CHANGELOG] if HAS_CHANGELOG else []):
             with self.subTest(path=path), open(os.path.join(PREFIX, path), "rb") as compressed:
                 header = compressed.read(10)
                 self.assertEqual(header[:3], b"\x1f\x8b\x08")
