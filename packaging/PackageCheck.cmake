@@ -5,5 +5,5 @@
 # cpack stops here with one line saying what to set, instead of a package
 # without a changelog or a wall of CPack's own errors.
 if(CPACK_GENERATOR STREQUAL "DEB" AND "${CPACK_PACKAGE_CONTACT}" STREQUAL "")
-  message(FATAL_ERROR "No maintainer for the .deb: configure with DEBEMAIL or LOVE_PACKAGE_MAINTAINER")
+  message(FATAL_ERROR "No .deb maintainer: configure with DEBEMAIL or LOVE_PACKAGE_MAINTAINER set")
 endif()

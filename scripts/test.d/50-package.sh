@@ -36,7 +36,7 @@ if ! out=$(cd "$build" && cpack -G DEB 2>&1); then
   # A source tarball has no last commit to take the maintainer from: cpack
   # must stop, saying what to set, and there is no package to check.
   top=$(git rev-parse --show-toplevel 2>/dev/null || true)
-  if grep -q "No maintainer for the .deb" <<<"$out" && [ "$top" != "$(pwd -P)" ] &&
+  if grep -q "No .deb maintainer" <<<"$out" && [ "$top" != "$(pwd -P)" ] &&
      [ -z "${DEBEMAIL:-}" ]; then
     echo "50-package: no git history and no DEBEMAIL, so no maintainer: cpack stopped" \
          "and said so; set DEBEMAIL to build, check and install the package"

@@ -64,7 +64,7 @@ if [ "$top" = "$root" ]; then
       echo "55-reproducible: cpack made a .deb without a maintainer" >&2
       exit 1
     fi
-    grep -x '  No maintainer for the .deb: configure with DEBEMAIL or LOVE_PACKAGE_MAINTAINER' \
+    grep -x '  No .deb maintainer: configure with DEBEMAIL or LOVE_PACKAGE_MAINTAINER set' \
       <<<"$out" || { printf '%s\n' "$out" >&2; echo "55-reproducible: cpack did not say what to set" >&2; exit 1; }
     echo "55-reproducible: without git history the program builds and passes its tests;" \
          "cpack stops and says what to set"
