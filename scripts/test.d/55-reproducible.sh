@@ -59,7 +59,7 @@ if [ "$top" = "$root" ]; then
     # came from.
     cmake --preset release -DLOVE_BUILD_TESTS=ON -DLOVE_BUILD_BENCH=OFF >/dev/null
     cmake --build --preset release >/dev/null
-    ctest --preset release -LE e2e -j "$(nproc)" | tail -n 3
+    ctest --preset release -LE e2e -j "$(nproc)" | grep -E "tests passed|tests failed"
     if out=$(cd build/release && cpack -G DEB 2>&1); then
       echo "55-reproducible: cpack made a .deb without a maintainer" >&2
       exit 1

@@ -110,29 +110,55 @@ class KeyStormTest(unittest.TestCase):
         return (desktop.text_of(app.edit1), desktop.text_of(app.edit2),
                 desktop.text_of(app.memo1))
 
+    def menu_open(self):
+        """Whether a window of the program other than the main one and an
+        error box is on show: the context menu of a name field."""
+        app = self.app
+        out = xdotool("search", "--all", "--onlyvisible", "--pid", str(app.process.pid),
+                      "--name", "") if app.process.poll() is None else ""
+        others = set(out.split()) - {app.xid}
+        return bool(others) and app.error_box() is None
+
     def settle(self, where):
         """Waits until the program has taken in every key sent, dismissing any
-        error box it shows. Returns the state and how long it took."""
+        error box it shows. Returns the state and how long it took.
+
+        The sign is positive: a click into the first name field and the Menu
+        key go after the storm's keys, and the program handles its input in
+        order, so once the field's context menu is on show every key before
+        it has been handled (the storm never opens a menu itself). Under an
+        error box the main window takes no input: the two are lost, the box
+        is dismissed and they are sent again."""
         app = self.app
         start = time.monotonic()
         boxes = 0
-        previous = None
+
+        def left():
+            return max(0.1, ANSWER_BOUND_S - (time.monotonic() - start))
+
         while True:
             self.assertIsNone(app.process.poll(), f"{where}: the program ended")
             self.assertLess(time.monotonic() - start, ANSWER_BOUND_S,
                             f"{where}: the program did not settle in {ANSWER_BOUND_S} s")
-            if app.error_box() is not None:
+            if app.error_box() is None:
+                app.click(app.edit1)
+                desktop.key("Menu")
+                seen = wait_for(f"{where}: the name field's menu or an error box",
+                                lambda: ("box" if app.error_box() is not None else
+                                         "menu" if self.menu_open() else None),
+                                timeout=left())
+            else:
+                seen = "box"
+            if seen == "box":
                 boxes += 1
                 desktop.key("Return")
                 wait_for("the error box to close", lambda: app.error_box() is None,
-                         timeout=ANSWER_BOUND_S)
-                previous = None
+                         timeout=left())
                 continue
             current = self.state()
-            if current == previous:
-                return current, time.monotonic() - start, boxes
-            previous = current
-            time.sleep(0.15)
+            desktop.key("Escape")
+            wait_for("the menu to close", lambda: not self.menu_open(), timeout=left())
+            return current, time.monotonic() - start, boxes
 
     def check(self, where, state):
         edit1, edit2, memo = state
