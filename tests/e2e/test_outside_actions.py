@@ -9,7 +9,6 @@ prediction box over AT-SPI.
 
 import os
 import sys
-import time
 import unittest
 
 import pyatspi
@@ -21,20 +20,23 @@ PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 PARAGRAPH_6_OPENING = "มีเขาเพียงผู้เดียวที่ชิดใกล้"
 
 
-def stays(what, predicate, seconds=1.0):
-    """Checks that predicate() holds throughout a bounded while."""
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if not predicate():
-            raise AssertionError(what)
-        time.sleep(0.05)
-
-
 def press(node):
     """What a screen reader does to activate a control."""
     action = node.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     action.doAction(names.index("Press"))
+
+
+def error_box_button(app, name):
+    """A button of the open error box, found as a screen reader finds it."""
+    def find(node):
+        if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and node.name == name:
+            return node
+        return next(filter(None, (find(child) for child in desktop.children(node))), None)
+
+    return wait_for(f"the error box's {name} button", lambda: next(filter(None, (
+        find(child) for child in desktop.children(app.root)
+        if child.getRole() == pyatspi.ROLE_ALERT)), None))
 
 
 def edits():
@@ -73,21 +75,25 @@ class ErrorBoxHoldsTheWindowTest(unittest.TestCase):
         type_text("7")
         wait_for("the box titled Error", app.error_box)
 
-        press(app.predict)
-        stays("no prediction while the box is open", lambda: text_of(app.memo1) == "")
-        press(app.close)
-        stays("the program and its box stay", lambda: app.process.poll() is None
-              and app.error_box() is not None)
+        # An edit over AT-SPI is done, or refused, by the time its call returns.
         for name in ("ชื่อคุณ", "ชื่อคนรัก"):
             for how, edit in edits().items():
                 with self.subTest(field=name, edit=how):
                     attempt(edit, app.control(pyatspi.ROLE_TEXT, name))
-                    stays("the field unchanged while the box is open",
-                          lambda: text_of(app.control(pyatspi.ROLE_TEXT, name)) == before[name][0], 0.3)
+                    self.assertEqual(text_of(app.control(pyatspi.ROLE_TEXT, name)), before[name][0],
+                                     "the field changed while the box is open")
         app.edit2.queryComponent().grabFocus()
 
-        key("Return")
+        # A press over AT-SPI clicks 100 ms later, on a timer. Timers go off
+        # in the order they were started, so once the box's own OK, pressed
+        # last, has closed it, Predict and Close have been clicked too: and
+        # neither may have acted while the box was open.
+        press(app.predict)
+        press(app.close)
+        press(error_box_button(app, "OK"))
         wait_for("the box to close", lambda: app.error_box() is None)
+        self.assertIsNone(app.process.poll(), "Close acted while the box was open")
+        self.assertEqual(text_of(app.memo1), "", "Predict acted while the box was open")
         app.wait_focus("ชื่อคุณ")
         after = {name: field_state(app.control(pyatspi.ROLE_TEXT, name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
         self.assertEqual(after, before)
@@ -104,7 +110,8 @@ class ReadOnlyPredictionBoxTest(unittest.TestCase):
         for how, edit in edits().items():
             with self.subTest(edit=how):
                 self.assertFalse(attempt(edit, app.memo1))
-                stays("the paragraph unchanged", lambda: text_of(app.memo1) == paragraph, 0.3)
+                # Done or refused by the time the call returns.
+                self.assertEqual(text_of(app.memo1), paragraph)
 
 
 class DestroyedWindowTest(unittest.TestCase):

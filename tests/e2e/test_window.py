@@ -6,7 +6,6 @@
 
 import os
 import sys
-import time
 import unittest
 
 import desktop
@@ -14,8 +13,6 @@ import expected
 from desktop import App, key, type_text, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
-# How long an error box that should not come is given to come all the same.
-NO_BOX_WAIT_S = 1.5
 
 
 class WindowTest(unittest.TestCase):
@@ -26,12 +23,6 @@ class WindowTest(unittest.TestCase):
         app = App(PROGRAM)
         self.addCleanup(app.stop)
         return app
-
-    def assert_no_error_box(self, app):
-        deadline = time.monotonic() + NO_BOX_WAIT_S
-        while time.monotonic() < deadline:
-            self.assertIsNone(app.error_box(), "an error box came up")
-            time.sleep(0.1)
 
     def test_typical_use_by_keyboard_ends_in_the_paragraph_for_6(self):
         app = self.app
@@ -68,7 +59,11 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(desktop.text_of(app.memo1), shown)
         app.click(app.predict)
         app.wait_focus("ทำนาย")
-        self.assert_no_error_box(app)
+        # Tab is handled after the click: once it has moved the focus on, the
+        # click has done all it does (an error box would have taken the key).
+        key("Tab")
+        app.wait_focus("คำทำนาย")
+        self.assertIsNone(app.error_box(), "an error box came up")
         self.assertEqual(desktop.text_of(app.memo1), shown)
 
     def test_tab_walks_close_then_predict_then_the_prediction_box(self):
