@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The program's main block: reads the command line, checks that there is a
-// display to show the window on, creates the main window and runs the event
-// loop until it closes.
+// The program's main block: reads the command line, creates the main window
+// and runs the event loop until it closes; a display that cannot be used is
+// said in one line.
 
 #include "CommandLine.h"
 #include "Translations.h"
 #include "Unit1.h"
-#ifdef LOVE_CHECK_DISPLAY
-#include "DisplayCheck.h"
+#ifdef LOVE_REPORT_DISPLAY_FAILURE
+#include "DisplayFailure.h"
 #endif
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,14 +45,14 @@ int main(int argc, char* argv[])
     case CommandLine::Action::Run:
       break;
   }
-#ifdef LOVE_CHECK_DISPLAY
-  if (const std::string problem = FindUnusableDisplay(commandLine); !problem.empty()) {
-    (void)std::fputs((problem + "\n").c_str(), stderr);
-    return EXIT_FAILURE;
-  }
+#ifdef LOVE_REPORT_DISPLAY_FAILURE
+  DisplayFailureReport displayFailure(commandLine);
 #endif
 
   QApplication application(argc, argv);
+#ifdef LOVE_REPORT_DISPLAY_FAILURE
+  displayFailure.PlatformStarted();
+#endif
   QApplication::setApplicationName(QStringLiteral("love-predict"));
   QApplication::setApplicationVersion(QStringLiteral(LOVE_PREDICT_VERSION));
   QApplication::setDesktopFileName(QStringLiteral("io.github.lovepredict.LovePredict"));
@@ -60,5 +61,8 @@ int main(int argc, char* argv[])
 
   TForm1 Form1;
   Form1.show();
+#ifdef LOVE_REPORT_DISPLAY_FAILURE
+  QTimer::singleShot(0, &application, [&displayFailure] { displayFailure.WindowShown(); });
+#endif
   return QApplication::exec();
 }

@@ -5,16 +5,19 @@
 
 Each case gets one line on standard error naming what could not be reached
 and exit status 1, never Qt's abort and core dump; a usable platform later in
-Qt's order still starts the window.
+Qt's order still starts the window. Displays that misbehave (refuse, never
+answer, go away during start-up) are played by fake_display.py.
 """
 
 import os
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 import desktop
+import fake_display
 from desktop import App, environment
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
@@ -68,6 +71,46 @@ class UnusableDisplayTest(unittest.TestCase):
         self.assertIn("no screen 7", result.stderr)
         result = self.run_with(XDG_RUNTIME_DIR="", QT_QPA_PLATFORM="wayland")
         self.assertIn("XDG_RUNTIME_DIR is not set", result.stderr)
+
+    def assert_one_line(self, result, *wanted):
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stdout, "")
+        lines = result.stderr.splitlines()
+        self.assertEqual(len(lines), 1, result.stderr)
+        self.assertTrue(lines[0].startswith("love-predict: "), lines[0])
+        for text in wanted:
+            self.assertIn(text, lines[0])
+
+    def test_a_refused_connection_is_said_in_one_line_and_nothing_else(self):
+        server = fake_display.RefusingX11Server()
+        self.addCleanup(server.close)
+        wrong = os.path.join(self.runtime_dir, "wrong-cookie")
+        open(wrong, "wb").close()
+        subprocess.run(["xauth", "-q", "-f", wrong, "add", server.display, "MIT-MAGIC-COOKIE-1",
+                        "0123456789abcdef0123456789abcdef"], check=True)
+        for case, authority in (("a wrong cookie", wrong), ("no cookie file", "/nonexistent")):
+            with self.subTest(case):
+                result = self.run_with(DISPLAY=server.display, XAUTHORITY=authority)
+                self.assert_one_line(result, f'"{server.display}"', "refused the connection")
+        self.assertEqual(server.connections, 2, "one connection a start")
+
+    def test_a_display_that_never_answers_is_said_within_ten_seconds(self):
+        server = fake_display.SilentX11Server()
+        self.addCleanup(server.close)
+        started = time.monotonic()
+        result = self.run_with(DISPLAY=server.display)
+        self.assertLess(time.monotonic() - started, 10)
+        self.assert_one_line(result, f'"{server.display}"', "does not answer")
+
+    def test_a_display_lost_during_start_up_is_one_line_never_an_abort(self):
+        # Cut right after the server's set-up reply, and later, among the
+        # replies to what Qt asks while it sets up.
+        for extra in (0, 16384):
+            with self.subTest(bytes_after_setup=extra):
+                proxy = fake_display.CuttingX11Proxy(os.environ["DISPLAY"], extra)
+                self.addCleanup(proxy.close)
+                result = self.run_with(DISPLAY=proxy.display)
+                self.assert_one_line(result, f'"{proxy.display}"')
 
     def test_an_unreachable_wayland_display_falls_back_to_x11_as_qt_does(self):
         app = App(PROGRAM, extra_env={"WAYLAND_DISPLAY": "garbage",
