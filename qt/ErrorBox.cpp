@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ErrorBox.h"
 
+#include "WindowDestroyedWatch.h"
+
 #include <QPushButton>
 
 void ShowModalErrorBox(QWidget* parent, const ErrorBoxRequest& request)
@@ -11,5 +13,8 @@ void ShowModalErrorBox(QWidget* parent, const ErrorBoxRequest& request)
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
+  // Another client destroying the box ends it as if the user had closed it:
+  // the box only told of a refused key, and the window behind it goes on.
+  const WindowDestroyedWatch destroyed(&box, [&box] { box.reject(); });
   box.exec();
 }

@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 
@@ -67,7 +68,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
                      [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
   new ScreenCentring(this);
   UsePredictionLayout(Memo1());
-  new WindowDestroyedWatch(this);
+  // The program ends, status 0 as for any close. Not close() nor quit():
+  // both ask the window, which refuses while its error box is open; exit()
+  // ends every event loop, the box's too.
+  new WindowDestroyedWatch(this, [] { QCoreApplication::exit(0); });
 
   FormCreate(this);
   for (QLineEdit* edit : {Edit1(), Edit2()}) {

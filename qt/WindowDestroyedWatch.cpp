@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr std::uint8_t kSentEventFlag = 0x80;
 
 }  // namespace
 
-WindowDestroyedWatch::WindowDestroyedWatch(QWidget* window) : QObject(window), window_(window)
+WindowDestroyedWatch::WindowDestroyedWatch(QWidget* window, std::function<void()> whenDestroyed)
+    : QObject(window), window_(window), whenDestroyed_(std::move(whenDestroyed))
 {
   QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -48,9 +50,7 @@ bool WindowDestroyedWatch::nativeEventFilter(const QByteArray& eventType, void* 
   }
   const QWindow* handle = window_->windowHandle();
   if (handle != nullptr && event.window == handle->winId()) {
-    // Not close() nor quit(): both ask the window, which refuses while its
-    // error box is open. exit() ends every event loop, the box's too.
-    QCoreApplication::exit(0);
+    whenDestroyed_();
   }
   return false;
 }

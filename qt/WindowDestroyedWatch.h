@@ -4,17 +4,18 @@
 #include <QAbstractNativeEventFilter>
 #include <QObject>
 
+#include <functional>
+
 class QWidget;
 
-// Ends the program when another X11 client destroys the window's native
-// window (xdotool windowclose, XDestroyWindow, xkill of the window alone).
-// Qt does not notice: it keeps running with nothing on screen and no way for
-// the user to close it. The exit status is 0, as for any other close, and it
-// ends even with a modal box open, whose loop would otherwise hold on.
+// Calls a function when another X11 client destroys a window's native window
+// (xdotool windowclose, XDestroyWindow, xkill of the window alone). Qt does
+// not notice: it keeps the window as if it were still on screen, and a modal
+// loop running for it goes on with no way for the user to end it.
 class WindowDestroyedWatch : public QObject, public QAbstractNativeEventFilter {
   Q_OBJECT
  public:
-  explicit WindowDestroyedWatch(QWidget* window);
+  WindowDestroyedWatch(QWidget* window, std::function<void()> whenDestroyed);
   ~WindowDestroyedWatch() override;
   WindowDestroyedWatch(const WindowDestroyedWatch&) = delete;
   WindowDestroyedWatch& operator=(const WindowDestroyedWatch&) = delete;
@@ -25,4 +26,5 @@ class WindowDestroyedWatch : public QObject, public QAbstractNativeEventFilter {
 
  private:
   QWidget* window_;
+  std::function<void()> whenDestroyed_;
 };

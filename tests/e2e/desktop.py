@@ -87,13 +87,13 @@ def role_words(role):
 class App:
     """One running love-predict and its accessible tree."""
 
-    def __init__(self, program, extra_env=None, args=(), unset_env=()):
+    def __init__(self, program, extra_env=None, args=(), unset_env=(), stderr=None):
         env = dict(os.environ)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
         for name in unset_env:
             env.pop(name, None)
-        self.process = subprocess.Popen([program, *args], env=env)
+        self.process = subprocess.Popen([program, *args], env=env, stderr=stderr)
         self.xid = wait_for("the main window", self._find_xid)
         self.root = wait_for("the accessible application", self._find_accessible)
         wait_for("the first name field to have the focus",

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """What other programs can do to love-predict's window, and what it must not
-let them do: another X client destroying the window, and assistive
+let them do: another X client destroying the window or killing the
+program's connection to the X server, and assistive
 technology acting on the window past the error box or editing the read-only
 prediction box over AT-SPI.
 
@@ -8,7 +9,9 @@ prediction box over AT-SPI.
 """
 
 import os
+import subprocess
 import sys
+import tempfile
 import unittest
 
 import pyatspi
@@ -125,6 +128,44 @@ class DestroyedWindowTest(unittest.TestCase):
                     wait_for("the box titled Error", app.error_box)
                 xdotool("windowclose", app.xid)
                 self.assertEqual(app.wait_exit(), 0)
+
+    def test_the_error_box_destroyed_by_another_client_ends_as_if_closed(self):
+        app = App(PROGRAM)
+        self.addCleanup(app.stop)
+        type_text("Ann")
+        wait_for("the first name", lambda: text_of(app.edit1) == "Ann")
+        type_text("7")
+        xdotool("windowclose", wait_for("the box titled Error", app.error_box))
+        # The window goes on, as after OK: the focus back in the field, the
+        # keyboard and the mouse working.
+        app.wait_focus("ชื่อคุณ")
+        type_text("Bo")
+        wait_for("the typing to reach the field", lambda: text_of(app.edit1) == "AnnBo")
+        app.click(app.close)
+        self.assertEqual(app.wait_exit(), 0)
+
+
+class KilledConnectionTest(unittest.TestCase):
+    def test_a_killed_x_connection_is_one_line_and_status_1(self):
+        # xkill closes the program's connection, as a server going away does.
+        # A session's runtime folder, as users have, or Qt warns of its lack.
+        runtime = tempfile.TemporaryDirectory()
+        self.addCleanup(runtime.cleanup)
+        os.chmod(runtime.name, 0o700)
+        for box_open in (False, True):
+            with self.subTest(box_open=box_open), tempfile.TemporaryFile("w+") as stderr:
+                app = App(PROGRAM, extra_env={"XDG_RUNTIME_DIR": runtime.name}, stderr=stderr)
+                self.addCleanup(app.stop)
+                if box_open:
+                    type_text("7")
+                    wait_for("the box titled Error", app.error_box)
+                subprocess.run(["xkill", "-id", app.xid], check=True, capture_output=True)
+                self.assertEqual(app.wait_exit(), 1)
+                stderr.seek(0)
+                lines = stderr.read().splitlines()
+                self.assertEqual(len(lines), 1, lines)
+                self.assertEqual(lines[0], "love-predict: lost the connection to the X display "
+                                 f'"{os.environ["DISPLAY"]}"')
 
 
 if __name__ == "__main__":
