@@ -4,6 +4,7 @@
 #include "AccessibleRole.h"
 #include "AutoSizeLabel.h"
 #include "ButtonGlyph.h"
+#include "FirstActivation.h"
 #include "FocusControl.h"
 #include "KeyPressFilter.h"
 #include "LoveNumber.h"
@@ -67,6 +68,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   new KeyPressFilter(Edit2(),
                      [this](QObject* sender, char32_t& key) { Edit2KeyPress(sender, key); });
   new ScreenCentring(this);
+  new FirstActivation(this);
   UsePredictionLayout(Memo1());
   // The program ends, status 0 as for any close. Not close() nor quit():
   // both ask the window, which refuses while its error box is open; exit()

@@ -4,15 +4,19 @@
 # window manager (without one, a Qt window never becomes active and typed keys
 # are lost) and a session D-Bus, then tears it all down.
 #
-#   with-desktop.sh [--size WxH] [--dpi N] -- COMMAND [ARG...]
+#   with-desktop.sh [--size WxH] [--dpi N] [--no-window-manager] -- COMMAND [ARG...]
+#
+# --no-window-manager leaves openbox out, for tests of a bare X server.
 set -euo pipefail
 
 size=1024x768
 dpi=96
+window_manager=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --dpi) dpi=$2; shift 2 ;;
+    --no-window-manager) window_manager=; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
@@ -40,12 +44,14 @@ done
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY
 
-openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -e "$work/wm-ready" ] && break
-  sleep 0.1
-done
-[ -e "$work/wm-ready" ] || { echo "with-desktop: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+if [ -n "$window_manager" ]; then
+  openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 100); do
+    [ -e "$work/wm-ready" ] && break
+    sleep 0.1
+  done
+  [ -e "$work/wm-ready" ] || { echo "with-desktop: openbox did not start" >&2; cat "$work/openbox.log" >&2; exit 1; }
+fi
 
 dbus-run-session -- "$@"
