@@ -17,6 +17,7 @@ import unittest
 import pyatspi
 
 import desktop
+import fake_display
 from desktop import App, children, is_focused, text_of, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
@@ -39,9 +40,10 @@ def mapped_files(pid):
 class WaylandApp(App):
     """A love-predict on Wayland: no X window to look for, only its accessible tree."""
 
-    def __init__(self, program):
+    def __init__(self, program, extra_env=None):
         env = dict(os.environ)
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        env.update(extra_env or {})
         self.stderr = tempfile.TemporaryFile(mode="w+")
         self.process = subprocess.Popen([program], env=env, stderr=self.stderr)
         self.xid = None
@@ -127,6 +129,21 @@ class WaylandTest(unittest.TestCase):
         app.wait_focus("ชื่อคนรัก")
         self.assertEqual((text_of(app.edit1), text_of(app.edit2)), ("Ann", "Bo"))
         self.assertIsNone(app.process.poll())
+
+
+class LostCompositorTest(unittest.TestCase):
+    def test_the_compositor_lost_is_said_once_and_status_1(self):
+        # The connection goes through a proxy that then cuts it, as the
+        # compositor dying does, without ending the session's compositor.
+        real = os.path.join(os.environ["XDG_RUNTIME_DIR"], os.environ["WAYLAND_DISPLAY"])
+        proxy = fake_display.WaylandProxy(real)
+        self.addCleanup(proxy.close)
+        app = WaylandApp(PROGRAM, {"WAYLAND_DISPLAY": proxy.path})
+        self.addCleanup(app.stop)
+        proxy.cut()
+        self.assertEqual(app.wait_exit(), 1)
+        self.assertEqual(app.stderr_lines(), [
+            f'love-predict: lost the connection to the Wayland display "{proxy.path}"'])
 
 
 if __name__ == "__main__":
