@@ -9,10 +9,12 @@
 #include "ButtonGlyphs.h"
 #include "DialogKeys.h"
 #include "DpiScaling.h"
+#include "ErrorBox.h"
 #include "LoveNumber.h"
 #include "NameField.h"
 #include "NameFilter.h"
 #include "PredictionTexts.h"
+#include "ThaiFont.h"
 #include "Utf16.h"
 #include "WordBreak.h"
 #include "resource.h"
@@ -124,7 +126,24 @@ void TForm1::Edit2KeyPress(HWND /*sender*/, char32_t& key)
 
 void TForm1::ShowNameError()
 {
-  MessageBoxW(handle_, errorText_.c_str(), errorTitle_.c_str(), MB_ICONERROR | MB_OK);
+  love::win32::ShowErrorBox(handle_, errorText_, errorTitle_, face_);
+}
+
+// Every text the window shows, for choosing a face that draws them all.
+std::wstring TForm1::ShownText() const
+{
+  std::wstring text = description_.caption + errorText_;
+  for (const auto& control : description_.controls) {
+    text += control.text;
+  }
+  for (const std::wstring* entry : {&menuTexts_.undo, &menuTexts_.cut, &menuTexts_.copy,
+                                    &menuTexts_.paste, &menuTexts_.clear, &menuTexts_.selectAll}) {
+    text += *entry;
+  }
+  for (int number = 0; number <= 9; ++number) {
+    text += love::win32::ToUtf16(love::PredictionText(number));
+  }
+  return text;
 }
 
 // ---------------------------------------------------------------------------
@@ -134,7 +153,13 @@ void TForm1::ShowNameError()
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
       errorText_(love::win32::LoadText(instance, IDS_NAMEERROR)),
-      errorTitle_(love::win32::LoadText(instance, IDS_ERRORTITLE))
+      errorTitle_(love::win32::LoadText(instance, IDS_ERRORTITLE)),
+      menuTexts_{love::win32::LoadText(instance, IDS_MENU_UNDO),
+                 love::win32::LoadText(instance, IDS_MENU_CUT),
+                 love::win32::LoadText(instance, IDS_MENU_COPY),
+                 love::win32::LoadText(instance, IDS_MENU_PASTE),
+                 love::win32::LoadText(instance, IDS_MENU_DELETE),
+                 love::win32::LoadText(instance, IDS_MENU_SELECTALL)}
 {
   Form1 = this;
   auto description = love::win32::LoadWindowDescription(instance, IDD_FORM1);
@@ -142,6 +167,8 @@ TForm1::TForm1(HINSTANCE instance)
     return;
   }
   description_ = std::move(*description);
+  face_ = love::win32::FaceThatDraws(description_.fontFace, ShownText());
+  description_.fontFace = face_;
 
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -250,6 +277,9 @@ void TForm1::CreateComponents()
   love::win32::AttachButtonKeys(BitBtn2);
   for (HWND control : {Memo1, Edit1, Edit2, BitBtn2, BitBtn1}) {
     love::win32::RememberFocus(control, &lastFocus_);
+  }
+  for (HWND box : {Edit1, Edit2, Memo1}) {
+    love::win32::AttachEditMenu(box, &menuTexts_, &face_);
   }
 }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "EditMenu.h"
 #include "WindowDescription.h"
 
 class TForm1 {
@@ -54,6 +55,7 @@ class TForm1 {
   void CreateComponents();
   void ApplyDpi(UINT dpi);
   void ShowNameError();
+  [[nodiscard]] std::wstring ShownText() const;
 
   HINSTANCE instance_;
   love::win32::WindowDescription description_;
@@ -64,6 +66,9 @@ class TForm1 {
   bool activated_ = false;
   std::wstring errorText_;
   std::wstring errorTitle_;
+  love::win32::EditMenuTexts menuTexts_;
+  // The face the window draws in: the described one, or one that has Thai.
+  std::wstring face_;
 };
 
 extern TForm1* Form1;

@@ -4,7 +4,11 @@
 // state of the controls (texts, places, focus, the error box) rather than
 // pixels.
 //
-//   love-predict-probe state        the window, its controls, focus, error box
+//   love-predict-probe state [FACE] the window, its controls, focus, error box;
+//                                   captions measured in FACE (Tahoma)
+//   love-predict-probe fonts        the font of each control and of the error
+//                                   box's, read inside the program
+//   love-predict-probe menu         the items of the open popup menu, likewise
 //   love-predict-probe text N       the core's paragraph for love number N
 //   love-predict-probe clipboard    the clipboard's text
 //   love-predict-probe chars NAME HEX...  posts UTF-16 units to a control as WM_CHAR
@@ -22,6 +26,7 @@
 #include <vector>
 
 #include "PredictionTexts.h"
+#include "ProbeHook.h"
 #include "resource.h"
 
 namespace {
@@ -149,14 +154,18 @@ void BecomeDpiAware()
   }
 }
 
-// The size of a caption's text in the window's designed font, 8-point Tahoma
-// at the window's DPI, as the probe measures it itself.
+// The face captions are measured in: the one the test expects the window to
+// draw in.
+std::wstring gMeasureFace = L"Tahoma";
+
+// The size of a caption's text in 8 points of gMeasureFace at the window's
+// DPI, as the probe measures it itself.
 std::string TextExtent(const std::wstring& text, UINT dpi)
 {
   const UINT scaled = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
   HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(scaled), 72), 0, 0, 0, FW_NORMAL, FALSE,
                            FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gMeasureFace.c_str());
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
@@ -360,6 +369,70 @@ std::string State()
   return out;
 }
 
+// Asks the hook, loaded into the thread of `target`, to read something there.
+std::string AskInside(HWND target, WPARAM what)
+{
+  if (target == nullptr) {
+    return "null";
+  }
+  std::array<wchar_t, MAX_PATH> path{};
+  GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  std::wstring dll = path.data();
+  dll = dll.substr(0, dll.find_last_of(L"\\/") + 1) + love::probe::kHookDll;
+  HMODULE module = LoadLibraryW(dll.c_str());
+  const auto proc = reinterpret_cast<HOOKPROC>(
+      reinterpret_cast<void*>(GetProcAddress(module, love::probe::kHookProc)));
+  HANDLE block = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                    static_cast<DWORD>(love::probe::kAnswerSize),
+                                    love::probe::kAnswerName);
+  auto* answer = static_cast<char*>(MapViewOfFile(block, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0,
+                                                  love::probe::kAnswerSize));
+  std::string out = "null";
+  if (proc != nullptr && answer != nullptr) {
+    answer[0] = '\0';
+    HHOOK hook =
+        SetWindowsHookExW(WH_CALLWNDPROC, proc, module, GetWindowThreadProcessId(target, nullptr));
+    DWORD_PTR result = 0;
+    SendMessageTimeoutW(target, RegisterWindowMessageW(love::probe::kAskMessage), what, 0,
+                        SMTO_ABORTIFHUNG, 10000, &result);
+    UnhookWindowsHookEx(hook);
+    if (answer[0] != '\0') {
+      out = answer;
+    }
+  }
+  if (answer != nullptr) {
+    UnmapViewOfFile(answer);
+  }
+  if (block != nullptr) {
+    CloseHandle(block);
+  }
+  if (module != nullptr) {
+    FreeLibrary(module);
+  }
+  return out;
+}
+
+// The program's open popup menu window, if there is one.
+HWND OpenMenu()
+{
+  HWND main = FindWindowW(L"TForm1", nullptr);
+  if (main == nullptr) {
+    return nullptr;
+  }
+  Search search{GetWindowThreadProcessId(main, nullptr), {}};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(data);
+        if (GetWindowThreadProcessId(window, nullptr) == s.thread &&
+            IsWindowVisible(window) != FALSE && ClassOf(window) == L"#32768") {
+          s.found.push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found.empty() ? nullptr : search.found.front();
+}
+
 void Print(const std::string& text)
 {
   const std::string line = Cat({text, "\n"});
@@ -374,8 +447,19 @@ int wmain(int argc, wchar_t** argv)
 {
   BecomeDpiAware();
   const std::wstring_view command = argc > 1 ? argv[1] : L"";
-  if (command == L"state" && argc == 2) {
+  if (command == L"state" && (argc == 2 || argc == 3)) {
+    if (argc == 3) {
+      gMeasureFace = argv[2];
+    }
     Print(State());
+    return 0;
+  }
+  if (command == L"fonts" && argc == 2) {
+    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskFonts));
+    return 0;
+  }
+  if (command == L"menu" && argc == 2) {
+    Print(AskInside(OpenMenu(), love::probe::kAskMenu));
     return 0;
   }
   if (command == L"text" && argc == 3) {
@@ -444,7 +528,7 @@ int wmain(int argc, wchar_t** argv)
     return ok ? 0 : 1;
   }
   Print(
-      "{\"error\":\"usage: love-predict-probe state | text N | clipboard | chars NAME HEX... | "
+      "{\"error\":\"usage: love-predict-probe state [FACE] | fonts | menu | text N | clipboard | chars NAME HEX... | "
       "resize W H | resize-control NAME W H\"}");
   return 2;
 }
