@@ -17,8 +17,8 @@ namespace love::win32 {
 namespace {
 
 struct EditMenu {
-  const EditMenuTexts* texts;
-  const std::wstring* face;
+  const EditMenuTexts* texts = nullptr;
+  const std::wstring* face = nullptr;
   HFONT font = nullptr;  // for drawing the entries ourselves, while a menu is open
 };
 
@@ -34,9 +34,14 @@ std::vector<Entry> Entries(const EditMenuTexts& texts, bool readOnly)
   if (readOnly) {
     return {{WM_COPY, &texts.copy}, {0, nullptr}, {EM_SETSEL, &texts.selectAll}};
   }
-  return {{WM_UNDO, &texts.undo},   {0, nullptr},          {WM_CUT, &texts.cut},
-          {WM_COPY, &texts.copy},   {WM_PASTE, &texts.paste}, {WM_CLEAR, &texts.clear},
-          {0, nullptr},             {EM_SETSEL, &texts.selectAll}};
+  return {{WM_UNDO, &texts.undo},
+          {0, nullptr},
+          {WM_CUT, &texts.cut},
+          {WM_COPY, &texts.copy},
+          {WM_PASTE, &texts.paste},
+          {WM_CLEAR, &texts.clear},
+          {0, nullptr},
+          {EM_SETSEL, &texts.selectAll}};
 }
 
 // Enabled as the system's edit menu enables it.
@@ -113,8 +118,7 @@ void ShowMenu(HWND edit, EditMenu& state, LPARAM at)
   const bool drawOurselves = !SystemShows(metrics.lfMenuFont, AllTexts(entries));
   if (drawOurselves) {
     LOGFONTW font = metrics.lfMenuFont;
-    std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
-    state.face->copy(font.lfFaceName, LF_FACESIZE - 1);
+    SetFace(font, *state.face);
     font.lfCharSet = DEFAULT_CHARSET;
     state.font = CreateFontIndirectW(&font);
   }
@@ -122,6 +126,7 @@ void ShowMenu(HWND edit, EditMenu& state, LPARAM at)
   HMENU menu = CreatePopupMenu();
   UINT position = 0;
   for (const Entry& entry : entries) {
+    std::wstring text = entry.text != nullptr ? *entry.text : std::wstring();
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
     if (entry.text == nullptr) {
@@ -133,7 +138,7 @@ void ShowMenu(HWND edit, EditMenu& state, LPARAM at)
       item.fType = drawOurselves ? MFT_OWNERDRAW : MFT_STRING;
       item.wID = entry.command;
       item.fState = IsEnabled(edit, entry.command) ? MFS_ENABLED : MFS_GRAYED;
-      item.dwTypeData = const_cast<wchar_t*>(entry.text->c_str());
+      item.dwTypeData = text.data();  // copied by the menu
     }
     InsertMenuItemW(menu, position++, TRUE, &item);
   }
@@ -143,8 +148,8 @@ void ShowMenu(HWND edit, EditMenu& state, LPARAM at)
     place = KeyboardPlace(edit);
   }
   const auto command = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-      place.x, place.y, 0, edit, nullptr));
+      menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, place.x,
+      place.y, 0, edit, nullptr));
   DestroyMenu(menu);
   if (state.font != nullptr) {
     DeleteObject(state.font);
@@ -159,6 +164,9 @@ void ShowMenu(HWND edit, EditMenu& state, LPARAM at)
 
 const std::wstring* TextOfEntry(const EditMenu& state, UINT command)
 {
+  if (state.texts == nullptr) {
+    return nullptr;
+  }
   const EditMenuTexts& t = *state.texts;
   switch (command) {
     case WM_UNDO:
@@ -212,8 +220,8 @@ void DrawEntry(const EditMenu& state, const DRAWITEMSTRUCT& draw)
   FillRect(draw.hDC, &draw.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
   const int oldMode = SetBkMode(draw.hDC, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(
-      draw.hDC, GetSysColor(grayed ? COLOR_GRAYTEXT
-                                   : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
+      draw.hDC,
+      GetSysColor(grayed ? COLOR_GRAYTEXT : (selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT)));
   HGDIOBJ oldFont = SelectObject(draw.hDC, state.font);
   RECT bounds = draw.rcItem;
   bounds.left += SideMargin();
@@ -226,7 +234,10 @@ void DrawEntry(const EditMenu& state, const DRAWITEMSTRUCT& draw)
 }
 
 // The access keys are Latin letters.
-wchar_t LowerCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c; }
+wchar_t LowerCase(wchar_t c)
+{
+  return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
 
 // The access key of an entry we draw, which the menu cannot see in our
 // drawing: the letter after its "&".

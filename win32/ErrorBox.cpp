@@ -15,9 +15,9 @@ namespace love::win32 {
 namespace {
 
 struct Box {
-  const std::wstring* text;
-  const std::wstring* face;
-  UINT dpi;
+  const std::wstring* text = nullptr;
+  const std::wstring* face = nullptr;
+  UINT dpi = USER_DEFAULT_SCREEN_DPI;
   HFONT font = nullptr;
 };
 
@@ -29,8 +29,7 @@ HFONT MessageFont(const std::wstring& face, UINT dpi)
   SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
   LOGFONTW font = metrics.lfMessageFont;
   font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
-  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  SetFace(font, face);
   font.lfCharSet = DEFAULT_CHARSET;
   return CreateFontIndirectW(&font);
 }
@@ -61,8 +60,8 @@ void LayOut(HWND box, Box& state)
 
   HWND icon = Child(box, L"Static", nullptr, SS_ICON, -1);
   SendMessageW(icon, STM_SETICON,
-               reinterpret_cast<WPARAM>(LoadImageW(nullptr, IDI_ERROR, IMAGE_ICON, iconSize,
-                                                   iconSize, LR_SHARED)),
+               reinterpret_cast<WPARAM>(
+                   LoadImageW(nullptr, IDI_ERROR, IMAGE_ICON, iconSize, iconSize, LR_SHARED)),
                0);
   HWND message = Child(box, L"Static", state.text->c_str(), SS_LEFT | SS_NOPREFIX, -1);
   HWND ok = Child(box, L"Button", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK);
@@ -93,8 +92,8 @@ void LayOut(HWND box, Box& state)
   const int buttonWidth = std::max<int>(Scale(75, dpi), label.cx + Scale(16, dpi));
   const int buttonHeight = std::max<int>(Scale(23, dpi), metrics.tmHeight + Scale(8, dpi));
   const int body = std::max(iconSize, textHeight);
-  const int width = std::max(margin + iconSize + gap + textWidth + margin,
-                             margin + buttonWidth + margin);
+  const int width =
+      std::max(margin + iconSize + gap + textWidth + margin, margin + buttonWidth + margin);
   const int height = margin + body + margin + buttonHeight + margin;
 
   Place(icon, margin, margin + (body - iconSize) / 2, iconSize, iconSize);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace love::win32 {
@@ -37,7 +38,7 @@ auto WithFace(const std::wstring& face, Use use)
   font.lfHeight = kProbeHeight;
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  SetFace(font, face);
   HFONT handle = CreateFontIndirectW(&font);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, handle);
@@ -62,16 +63,16 @@ int CALLBACK CollectFace(const LOGFONTW* font, const TEXTMETRICW* /*metrics*/, D
                          LPARAM data)
 {
   auto& faces = *reinterpret_cast<std::vector<Candidate>*>(data);
-  const std::wstring face = font->lfFaceName;
+  const std::wstring face = FaceOf(*font);
   // Scalable faces only, and not the sideways '@' ones for vertical text.
   if ((type & TRUETYPE_FONTTYPE) == 0 || face.empty() || face.front() == L'@') {
     return TRUE;
   }
-  if (std::none_of(faces.begin(), faces.end(), [&](const Candidate& c) { return c.face == face; })) {
+  if (std::none_of(faces.begin(), faces.end(),
+                   [&](const Candidate& c) { return c.face == face; })) {
     const BYTE pitchAndFamily = font->lfPitchAndFamily;
-    faces.push_back({face,
-                     (pitchAndFamily & 0xF0) == FF_SWISS && (pitchAndFamily & 0x03) != FIXED_PITCH,
-                     0});
+    faces.push_back(
+        {face, (pitchAndFamily & 0xF0) == FF_SWISS && (pitchAndFamily & 0x03) != FIXED_PITCH, 0});
   }
   return TRUE;
 }
@@ -122,7 +123,20 @@ std::wstring FaceThatDraws(const std::wstring& designed, std::wstring_view text)
 
 bool SystemShows(const LOGFONTW& font, std::wstring_view text)
 {
-  return FaceDraws(font.lfFaceName, text) || FaceDraws(L"Tahoma", text);
+  return FaceDraws(FaceOf(font), text) || FaceDraws(L"Tahoma", text);
+}
+
+std::wstring FaceOf(const LOGFONTW& font)
+{
+  const auto* begin = std::begin(font.lfFaceName);
+  return {begin, std::find(begin, std::end(font.lfFaceName), L'\0')};
+}
+
+void SetFace(LOGFONTW& font, const std::wstring& face)
+{
+  std::fill(std::begin(font.lfFaceName), std::end(font.lfFaceName), L'\0');
+  std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1),
+              std::begin(font.lfFaceName));
 }
 
 }  // namespace love::win32

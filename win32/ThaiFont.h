@@ -30,4 +30,8 @@ namespace love::win32 {
 // Thai for faces without it.
 [[nodiscard]] bool SystemShows(const LOGFONTW& font, std::wstring_view text);
 
+// The face name of a LOGFONTW, and one written into it.
+[[nodiscard]] std::wstring FaceOf(const LOGFONTW& font);
+void SetFace(LOGFONTW& font, const std::wstring& face);
+
 }  // namespace love::win32

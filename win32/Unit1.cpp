@@ -124,10 +124,7 @@ void TForm1::Edit2KeyPress(HWND /*sender*/, char32_t& key)
   }
 }
 
-void TForm1::ShowNameError()
-{
-  love::win32::ShowErrorBox(handle_, errorText_, errorTitle_, face_);
-}
+void TForm1::ShowNameError() { love::win32::ShowErrorBox(handle_, errorText_, errorTitle_, face_); }
 
 // Every text the window shows, for choosing a face that draws them all.
 std::wstring TForm1::ShownText() const

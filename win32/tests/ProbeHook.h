@@ -11,7 +11,7 @@ namespace love::probe {
 
 inline constexpr const wchar_t* kAskMessage = L"love-predict-probe-ask";
 inline constexpr const wchar_t* kAnswerName = L"love-predict-probe-answer";
-inline constexpr std::size_t kAnswerSize = 64 * 1024;
+inline constexpr std::size_t kAnswerSize = std::size_t{64} * 1024;
 inline constexpr const char* kHookProc = "ProbeCallWndProc";
 inline constexpr const wchar_t* kHookDll = L"love-predict-probe-hook.dll";
 

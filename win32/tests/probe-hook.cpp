@@ -11,8 +11,9 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
-#include <string>
 #include <initializer_list>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -68,8 +69,8 @@ const char* Bool(bool value) { return value ? "true" : "false"; }
 std::wstring TextOf(HWND window)
 {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  text.resize(
+      static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -121,7 +122,10 @@ std::string FontOf(HWND control, const std::wstring& text)
   const int missing = Missing(dc, text);
   SelectObject(dc, old);
   DeleteDC(dc);
-  return Cat({"{\"face\":", Quote(asked.lfFaceName), ",\"height\":", Number(asked.lfHeight),
+  const std::wstring face(
+      std::begin(asked.lfFaceName),
+      std::find(std::begin(asked.lfFaceName), std::end(asked.lfFaceName), L'\0'));
+  return Cat({"{\"face\":", Quote(face), ",\"height\":", Number(asked.lfHeight),
               ",\"given\":", Quote(given.data()), ",\"lineHeight\":", Number(metrics.tmHeight),
               ",\"missing\":", Number(missing), "}"});
 }
@@ -161,9 +165,9 @@ std::string Fonts(HWND main)
       reinterpret_cast<LPARAM>(&search));
   out += Cat({",\"errorBox\":", search.found != nullptr ? ControlFonts(search.found) : "null"});
   // What the system gives for the name Tahoma, for the window's texts.
-  HFONT tahoma = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                             DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  HFONT tahoma =
+      CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                  CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, tahoma);
   out += Cat({",\"tahomaMissing\":", Number(Missing(dc, TextOf(main)))});
@@ -192,12 +196,25 @@ std::string Menu(HWND menuWindow)
     const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
     RECT r{};
     GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &r);
-    out += Cat({i == 0 ? "" : ",", "{\"text\":", Quote(text.data()),
-                ",\"separator\":", Bool((state & MF_SEPARATOR) != 0),
-                ",\"enabled\":", Bool((state & (MF_GRAYED | MF_DISABLED)) == 0),
-                ",\"ownerDraw\":", Bool((state & MF_OWNERDRAW) != 0),
-                ",\"highlighted\":", Bool((state & MF_HILITE) != 0), ",\"rect\":[",
-                Number(r.left), ",", Number(r.top), ",", Number(r.right), ",", Number(r.bottom),
+    out += Cat({i == 0 ? "" : ",",
+                "{\"text\":",
+                Quote(text.data()),
+                ",\"separator\":",
+                Bool((state & MF_SEPARATOR) != 0),
+                ",\"enabled\":",
+                Bool((state & (MF_GRAYED | MF_DISABLED)) == 0),
+                ",\"ownerDraw\":",
+                Bool((state & MF_OWNERDRAW) != 0),
+                ",\"highlighted\":",
+                Bool((state & MF_HILITE) != 0),
+                ",\"rect\":[",
+                Number(r.left),
+                ",",
+                Number(r.top),
+                ",",
+                Number(r.right),
+                ",",
+                Number(r.bottom),
                 "]}"});
   }
   out += "]}";
@@ -222,8 +239,8 @@ void Answer(const std::string& json)
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK ProbeCallWndProc(int code, WPARAM wParam,
-                                                                   LPARAM lParam)
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    ProbeCallWndProc(int code, WPARAM wParam, LPARAM lParam)
 {
   static const UINT ask = RegisterWindowMessageW(love::probe::kAskMessage);
   const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);

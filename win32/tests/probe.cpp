@@ -156,7 +156,7 @@ void BecomeDpiAware()
 
 // The face captions are measured in: the one the test expects the window to
 // draw in.
-std::wstring gMeasureFace = L"Tahoma";
+const wchar_t* gMeasureFace = L"Tahoma";
 
 // The size of a caption's text in 8 points of gMeasureFace at the window's
 // DPI, as the probe measures it itself.
@@ -165,7 +165,7 @@ std::string TextExtent(const std::wstring& text, UINT dpi)
   const UINT scaled = dpi != 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
   HFONT font = CreateFontW(-MulDiv(8, static_cast<int>(scaled), 72), 0, 0, 0, FW_NORMAL, FALSE,
                            FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gMeasureFace.c_str());
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, gMeasureFace);
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
@@ -333,6 +333,7 @@ std::string State()
       const auto limit = static_cast<long long>(SendMessageW(control, EM_GETLIMITTEXT, 0, 0));
       out +=
           Cat({",\"sel\":[", Number(selStart), ",", Number(selEnd), "],\"limit\":", Number(limit)});
+      out += Cat({",\"canUndo\":", Bool(SendMessageW(control, EM_CANUNDO, 0, 0) != 0)});
     }
     out += "}";
   }
@@ -382,11 +383,11 @@ std::string AskInside(HWND target, WPARAM what)
   HMODULE module = LoadLibraryW(dll.c_str());
   const auto proc = reinterpret_cast<HOOKPROC>(
       reinterpret_cast<void*>(GetProcAddress(module, love::probe::kHookProc)));
-  HANDLE block = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                    static_cast<DWORD>(love::probe::kAnswerSize),
-                                    love::probe::kAnswerName);
-  auto* answer = static_cast<char*>(MapViewOfFile(block, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0,
-                                                  love::probe::kAnswerSize));
+  HANDLE block =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                         static_cast<DWORD>(love::probe::kAnswerSize), love::probe::kAnswerName);
+  auto* answer = static_cast<char*>(
+      MapViewOfFile(block, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, love::probe::kAnswerSize));
   std::string out = "null";
   if (proc != nullptr && answer != nullptr) {
     answer[0] = '\0';
@@ -528,7 +529,8 @@ int wmain(int argc, wchar_t** argv)
     return ok ? 0 : 1;
   }
   Print(
-      "{\"error\":\"usage: love-predict-probe state [FACE] | fonts | menu | text N | clipboard | chars NAME HEX... | "
+      "{\"error\":\"usage: love-predict-probe state [FACE] | fonts | menu | text N | clipboard | "
+      "chars NAME HEX... | "
       "resize W H | resize-control NAME W H\"}");
   return 2;
 }

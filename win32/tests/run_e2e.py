@@ -8,10 +8,12 @@ the controls' texts, places, the focus and any error box. Screenshots are used
 for what has no other record: that the glyphs, the error icon and the lines of
 the prediction box show.
 
-Every paragraph is typed for at 96 and 144 dpi with Tahoma mapped to Loma, and
-at 96 dpi with Norasi and Garuda (one Wine prefix per font, one program per
-run while it lives); one run types the typical use in a Thai locale, with
-nothing done to the input method.
+Every paragraph is typed for at 96 and 144 dpi with Tahoma mapped to Loma, at
+96 dpi with Norasi and Garuda (one Wine prefix per font, one program per run
+while it lives), and at 96 dpi in a prefix with no mapping at all, whose
+Tahoma has no Thai; one run types the typical use in a Thai locale, with
+nothing done to the input method. The fonts the controls draw in and the
+items of the context menus are read inside the program, by the probe's hook.
 
     run_e2e.py --exe love-predict.exe --probe love-predict-probe.exe [--artifacts DIR]
 
@@ -62,6 +64,17 @@ CAPTION_EDGES = {"Label1": ("right", 89), "Label2": ("right", 89), "Label3": ("l
 
 # The Thai fonts a Wine user maps Tahoma to; the first is the project's usual.
 FONTS = ["Loma", "Norasi", "Garuda"]
+# A prefix with no mapping: Wine's Tahoma has no Thai there, and of the faces
+# fonts-thai-tlwg installs the window should pick Loma, the proportional
+# sans-serif one with the lowest lines at 8 points.
+UNMAPPED = "unmapped"
+UNMAPPED_FACE = "Loma"
+
+# The context menus' entries, as the Qt program has them in Thai ("&" before
+# the access key; a separator is empty). Windows' edit keeps one level of
+# undo, which undoes itself, so there is no redo entry.
+NAME_FIELD_MENU = ["เลิกทำ(&U)", "", "ตัด(&T)", "คัดลอก(&C)", "วาง(&P)", "ลบ", "", "เลือกทั้งหมด"]
+READ_ONLY_MENU = ["คัดลอก(&C)", "", "เลือกทั้งหมด"]
 
 # First names that give each love number with the second name "x", by the
 # vowel weights a = 1, e = 5, i = 1, o = 2, u = 2; the opening words of each
@@ -173,7 +186,8 @@ class Desktop:
 
     def use_font(self, font):
         """Switches to the prefix whose Tahoma is `font`, made once per font
-        from a copy of the first prefix."""
+        from a copy of the first prefix; UNMAPPED is one with no mapping, as
+        Wine makes a prefix."""
         if font not in self.prefixes:
             self.run([WINESERVER, "-w"], timeout=60)
             prefix = os.path.join(self.workdir, f"prefix-{font}")
@@ -181,7 +195,12 @@ class Desktop:
             self.dpis[prefix] = self.dpis.get(self.prefixes[FONTS[0]], 96)
             self.prefixes[font] = prefix
             self.env["WINEPREFIX"] = prefix
-            self.replace_tahoma(font)
+            if font == UNMAPPED:
+                self.run([WINE, "reg", "delete", "HKCU\\Software\\Wine\\Fonts\\Replacements",
+                          "/v", "Tahoma", "/f"], timeout=60)
+                self.run([WINESERVER, "-w"], timeout=60)
+            else:
+                self.replace_tahoma(font)
         self.env["WINEPREFIX"] = self.prefixes[font]
 
     def use_locale(self, lang):
@@ -273,10 +292,11 @@ class Desktop:
 class Program:
     """One run of love-predict.exe, read through the probe."""
 
-    def __init__(self, desktop, exe, probe):
+    def __init__(self, desktop, exe, probe, face="Tahoma"):
         self.desktop = desktop
         self.exe = exe
         self.probe_exe = probe
+        self.face = face  # the face the window is to draw in, for measuring captions
         self.process = None
         self.last = None
 
@@ -285,7 +305,7 @@ class Program:
         return json.loads(out)
 
     def state(self):
-        self.last = self.probe("state")
+        self.last = self.probe("state", self.face)
         return self.last
 
     def start(self):
@@ -419,6 +439,39 @@ def case_artwork(p, env):
     left, top, right, _ = p.last["window"]["rect"]
     caption = (left, top, left + (right - left) // 3, top + scale(26, env["dpi"]))
     check(ICON & env["desktop"].pixels(shot, caption), "no application icon in the caption")
+
+
+def check_fonts(controls, env, what, own=True):
+    """Every control of a window (or of the error box) with text draws it
+    with a glyph for each of its characters; the program's own, in the
+    expected face at 8 points of the window's DPI."""
+    for control in controls:
+        font = control["font"]
+        if font is None or not control["text"]:
+            continue
+        label = f"{what} {control['class']} {control['text'][:12]!r}"
+        check(font["missing"] == 0,
+              f"{label}: {font['missing']} characters without a glyph in {font['given']}")
+        if not own:
+            continue
+        check(font["face"] == env["face"], f"{label} drawn in {font['face']}, not {env['face']}")
+        check(font["height"] == -scale_points(8, env["dpi"]),
+              f"{label}: font height {font['height']}")
+
+
+def scale_points(points, dpi):
+    return (points * dpi + 36) // 72  # MulDiv(points, dpi, 72)
+
+
+def case_fonts(p, env):
+    fonts = p.probe("fonts")
+    check(fonts is not None, "the probe could not read the program's fonts")
+    if env["face"] != "Tahoma":
+        # The case this run is for: the system's Tahoma cannot show the Thai.
+        check(fonts["tahomaMissing"] > 0, "the prefix's Tahoma has Thai; nothing is tried")
+    check_fonts(fonts["controls"], env, "the window's")
+    shot = env["desktop"].screenshot(f"fonts-{env['font']}-{env['dpi']}dpi.png")
+    env["desktop"].pixels(shot, p.last["window"]["rect"])  # the picture is whole
 
 
 def case_empty_names(p, env):
@@ -560,6 +613,14 @@ def refused(field, keys, typed=None, needs_clipboard=False):
             check(any(r > 180 and g < 90 and b < 90 for r, g, b in d.pixels(shot, box["iconRect"])),
                   "the box shows no error icon")
             env["icon_checked"] = True
+        if not env.get("box_fonts_checked"):
+            fonts = p.probe("fonts")
+            check(fonts is not None and fonts["errorBox"], "the probe found no error box inside")
+            # Where Tahoma shows Thai, the box is the system's own, in its
+            # message font; else the program's, in the window's face.
+            check_fonts(fonts["errorBox"], env, "the error box's", own=env["face"] != "Tahoma")
+            d.screenshot(f"error-box-{env['font']}-{env['dpi']}dpi.png")
+            env["box_fonts_checked"] = True
         xdotool_window = subprocess.run(["xdotool", "search", "--name", "^Error$"], env=d.env,
                                         stdout=subprocess.PIPE, text=True, timeout=30).stdout
         check(xdotool_window.strip(), "no X window named Error")
@@ -629,6 +690,143 @@ def case_resize(p, env):
         after = {name: c["rect"] for name, c in s["controls"].items()}
         check(after == before, f"controls moved on resizing to {width}x{height}: {after}")
     p.probe("resize", str(right - left), str(bottom - top))
+
+
+def open_menu(p, env, field, how):
+    """Opens a text box's context menu: by a right click on it, the Menu key
+    or Shift+F10; returns the menu as read inside the program."""
+    d = env["desktop"]
+    if how == "mouse":
+        d.xdotool("mousemove", "--sync", *map(str, p.centre(field)))
+        d.xdotool("click", "3")
+    else:
+        d.keys(how)
+    deadline = time.monotonic() + 15
+    while True:
+        menu = p.probe("menu")
+        if menu is not None and menu["items"]:
+            break
+        check(time.monotonic() < deadline, f"no menu came up for {how} in {field}")
+        time.sleep(0.1)
+    s = p.state()
+    check(s["focus"] == field, f"the menu of {field} left the focus on {s['focus']}")
+    return menu, s
+
+
+def check_menu(menu, s, env, field, clipboard):
+    """The entries, and each enabled as the system's edit menu enables it."""
+    control = s["controls"][field]
+    read_only = field == "Memo1"
+    texts = [item["text"] for item in menu["items"]]
+    check(texts == (READ_ONLY_MENU if read_only else NAME_FIELD_MENU),
+          f"{field}'s menu holds {texts}")
+    start, end = control["sel"]
+    length = len(control["text"])
+    enabled = {
+        "เลิกทำ(&U)": control["canUndo"],
+        "ตัด(&T)": start != end, "คัดลอก(&C)": start != end, "ลบ": start != end,
+        "วาง(&P)": clipboard != "",
+        "เลือกทั้งหมด": length != 0 and (start, end) != (0, length),
+    }
+    for item in menu["items"]:
+        if item["separator"]:
+            continue
+        check(item["enabled"] == enabled[item["text"]],
+              f"{field}: {item['text']} is {'en' if item['enabled'] else 'dis'}abled "
+              f"(selection {control['sel']} of {length}, clipboard {clipboard!r})")
+        # Where the system's menu font has no Thai, the program draws the
+        # entries in the window's face; they are as high as its lines.
+        check(item["ownerDraw"] == (env["face"] != "Tahoma"),
+              f"{field}: {item['text']} drawn by {'the program' if item['ownerDraw'] else 'Wine'}")
+
+
+def choose(p, env, menu, text, by_key=None):
+    """Picks an entry with the mouse, or by its access key."""
+    d = env["desktop"]
+    if by_key:
+        d.keys(by_key)
+    else:
+        item = next(i for i in menu["items"] if i["text"] == text)
+        left, top, right, bottom = item["rect"]
+        d.click((left + right) // 2, (top + bottom) // 2)
+    deadline = time.monotonic() + 15
+    while p.probe("menu") is not None:
+        check(time.monotonic() < deadline, f"the menu stayed open after {text}")
+        time.sleep(0.1)
+
+
+def case_menus(p, env):
+    d = env["desktop"]
+    face_line = None
+    d.click(*p.centre("Edit1"))
+    p.wait_focus("Edit1")
+    d.keys("End", "shift+Home", "BackSpace")
+    d.type("Somchai")
+    d.keys("shift+Home")
+    s = p.wait_for(lambda s: s["controls"]["Edit1"]["sel"] == [0, 7], "Somchai selected")
+    memo = s["controls"]["Memo1"]["text"]
+    clipboard = p.probe("clipboard")
+
+    # The mouse: a right click, then Cut with the mouse.
+    menu, s = open_menu(p, env, "Edit1", "mouse")
+    d.screenshot(f"menu-{env['font']}-{env['dpi']}dpi.png")
+    check_menu(menu, s, env, "Edit1", clipboard)
+    if env["face"] != "Tahoma":
+        fonts = p.probe("fonts")
+        face_line = next(c["font"]["lineHeight"] for c in fonts["controls"]
+                         if c["class"] == "Edit")
+        for item in menu["items"]:
+            if not item["separator"]:
+                check(item["rect"][3] - item["rect"][1] >= face_line,
+                      f"{item['text']} is lower than a line of {env['face']}")
+    choose(p, env, menu, "ตัด(&T)")
+    s = p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "", "Cut from the menu")
+    check(p.probe("clipboard") == "Somchai", "Cut put nothing on the clipboard")
+    check(s["controls"]["Memo1"]["text"] == memo, "Cut from the menu touched the prediction")
+
+    # The Menu key: the menu opens at the caret, inside the field; Paste by
+    # its access key.
+    menu, s = open_menu(p, env, "Edit1", "Menu")
+    left, top, right, bottom = s["controls"]["Edit1"]["screen"]
+    mx, my = menu["rect"][:2]
+    check(left <= mx <= right and top <= my <= bottom + 2,
+          f"the menu from the Menu key at {menu['rect'][:2]}, not at the caret in {left, top, right, bottom}")
+    check_menu(menu, s, env, "Edit1", "Somchai")
+    choose(p, env, menu, "วาง(&P)", by_key="p")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Paste from the menu")
+
+    # Shift+F10: Select All; a right click: Delete; Shift+F10 again: Undo by
+    # its access key brings the deleted text back.
+    menu, s = open_menu(p, env, "Edit1", "shift+F10")
+    check_menu(menu, s, env, "Edit1", "Somchai")
+    choose(p, env, menu, "เลือกทั้งหมด")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["sel"] == [0, 7], "Select All from the menu")
+    menu, s = open_menu(p, env, "Edit1", "mouse")
+    check_menu(menu, s, env, "Edit1", "Somchai")
+    choose(p, env, menu, "ลบ")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "", "Delete from the menu")
+    menu, s = open_menu(p, env, "Edit1", "shift+F10")
+    check_menu(menu, s, env, "Edit1", "Somchai")
+    choose(p, env, menu, "เลิกทำ(&U)", by_key="u")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Undo from the menu")
+
+    # The read-only box: a right click gives it the focus; Copy is there
+    # once something is selected.
+    if memo:
+        menu, s = open_menu(p, env, "Memo1", "mouse")
+        check_menu(menu, s, env, "Memo1", "Somchai")
+        choose(p, env, menu, "เลือกทั้งหมด")
+        p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
+                   "Select All in the prediction box")
+        menu, s = open_menu(p, env, "Memo1", "shift+F10")
+        check_menu(menu, s, env, "Memo1", "Somchai")
+        choose(p, env, menu, "คัดลอก(&C)", by_key="c")
+        deadline = time.monotonic() + 15
+        while p.probe("clipboard") != memo:
+            check(time.monotonic() < deadline, "Copy did not put the prediction on the clipboard")
+            time.sleep(0.1)
+    d.click(*p.centre("Edit1"))
+    p.wait_focus("Edit1")
 
 
 def case_close_button(p, env):
@@ -811,6 +1009,7 @@ RUNS = [
     # (font, DPI, locale, cases); a locale of None is the caller's.
     ("Loma", 96, None, [
         ("starts centred with the designed layout, empty boxes, focus in Edit1", case_start_layout),
+        ("the window draws in Tahoma, which has Thai here", case_fonts),
         ("shows the glyphs with a transparent background and the icon", case_artwork),
         ("Predict with both names empty does nothing", case_empty_names),
         ("Tab visits Memo1, Edit1, Edit2, Close, Predict; Escape closes nothing", case_tab_order),
@@ -831,6 +1030,8 @@ RUNS = [
          case_surrogate_pair),
         ("two names of spaces show the paragraph for 0 (Space on Predict)", case_spaces),
         ("resizing the window leaves every control in place", case_resize),
+        ("the text boxes' menus are Thai, from the mouse, the Menu key and Shift+F10",
+         case_menus),
         ("Enter on the focused Close button ends the program with status 0", case_close_button),
     ]),
     ("Loma", 96, None, grid("Loma", 96) + [
@@ -850,6 +1051,15 @@ RUNS = [
     ]),
     ("Norasi", 96, None, grid("Norasi", 96)),
     ("Garuda", 96, None, grid("Garuda", 96)),
+    (UNMAPPED, 96, None, [
+        ("with no font mapping, the window draws in a face that has Thai", case_fonts),
+        ("with no font mapping, the designed layout", case_start_layout),
+        ("with no font mapping, a refused digit brings up the error box in Thai",
+         refused("Edit2", "5")),
+    ] + grid(UNMAPPED, 96) + [
+        ("with no font mapping, the text boxes' menus are Thai", case_menus),
+        ("with no font mapping, the Close button ends the program", case_close_mouse),
+    ]),
 ]
 
 
@@ -891,7 +1101,9 @@ def main():
                 desktop.set_dpi(dpi)
             env = {"desktop": desktop, "dpi": dpi, "font": font, "paragraph": paragraph,
                    "thai": thai}
-            program = Program(desktop, exe, probe)
+            face = UNMAPPED_FACE if font == UNMAPPED else "Tahoma"
+            env["face"] = face
+            program = Program(desktop, exe, probe, face)
             broken = None
             try:
                 program.start()
@@ -902,7 +1114,7 @@ def main():
                     # A case that stands alone gets a program of its own if
                     # the last one failed or ended.
                     program.stop()
-                    program = Program(desktop, exe, probe)
+                    program = Program(desktop, exe, probe, face)
                     try:
                         program.start()
                         broken = None
