@@ -14,11 +14,9 @@ echo "cores (nproc): $(nproc)"
 build/release/bench/love_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
   "$@"
 
-# The window's benchmarks: start-up on a private Xvfb desktop against minimal
-# windows and the bare window description, then Predict with a 1 MB name.
+# The window's benchmarks: start-up against minimal windows and the bare
+# window description, on a private Xvfb desktop and on a headless Wayland one
+# (bench/startup.sh), then Predict with a 1 MB name.
 b=build/release/bench
-tests/e2e/with-desktop.sh -- "$b/startup/love_bench_startup" \
-  "$b/startup/liblove_bench_ready_hook.so" 40 "$b/startup/love_bench_minimal_window" \
-  "$b/startup/love_bench_minimal_thai_window" "$b/startup/love_bench_bare_form" \
-  build/release/app/love-predict
+bash bench/startup.sh 40
 "$b/predict/love_bench_predict" 30

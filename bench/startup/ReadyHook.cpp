@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Preloaded (LD_PRELOAD) into each program the start-up benchmark runs, so
-// that every program is timed to the same point without a line of it changed:
-// when LOVE_BENCH_READY_FD names a file descriptor, the hook writes one byte
-// to it once a top-level window has been exposed, its first frame drawn, and
-// a zero-timer started then has fired: the event loop has worked through what
-// was waiting and come round again.
+// that every program is timed to the same points without a line of it
+// changed: when LOVE_BENCH_READY_FD names a file descriptor, the hook writes
+// 'M' to it when a top-level window is first exposed (mapped, on screen), and
+// 'R' once that window has drawn its first frame and a zero-timer started at
+// the expose has fired: the event loop has worked through what was waiting
+// and come round again.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -34,6 +35,7 @@ class ReadyWatch : public QObject {
     if (event->type() == QEvent::Expose && !signalled_ && !idle_.isActive()) {
       const auto* window = qobject_cast<QWindow*>(watched);
       if (window != nullptr && window->isTopLevel() && window->isExposed()) {
+        Write('M');
         idle_.start();
       }
     }
@@ -41,13 +43,17 @@ class ReadyWatch : public QObject {
   }
 
  private:
-  void Signal()
+  void Write(char byte) const
   {
-    signalled_ = true;
-    const char byte = 1;
     if (write(fd_, &byte, 1) != 1) {
       std::_Exit(EXIT_FAILURE);  // the benchmark would wait in vain
     }
+  }
+
+  void Signal()
+  {
+    signalled_ = true;
+    Write('R');
     close(fd_);
   }
 

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
-// Start-up of love-predict against minimal Qt 6 Widgets windows: from the fork
-// that execs a program to its window exposed, first frame drawn and the work
-// start-up queued done (signalled by the preloaded ready hook), with the CPU
-// time and peak resident set of each up to then. The programs take turns,
-// each round starting one further along, and the figures are medians.
+// Start-up of love-predict against baseline Qt 6 Widgets windows, on the
+// clock a user feels: from the fork that execs a program to its window
+// exposed, first frame drawn and the work start-up queued done (signalled by
+// the preloaded ready hook), with the CPU time and peak resident set of each
+// up to then. Exec to the window first exposed (mapped) is a second figure.
+// The programs take turns, each round starting one further along; figures
+// are medians, and each ratio is the median of the per-round ratios, given
+// with its quartiles.
 //
-//   love_bench_startup HOOK.so ROUNDS BASELINE... PROGRAM
+//   love_bench_startup HOOK.so ROUNDS LABEL BASELINE[:TIME:RSS_MB]... PROGRAM
 //
-// PROGRAM is compared with each BASELINE, round by round. Needs a display
-// (bench/run.sh gives it a private Xvfb desktop).
+// LABEL names the display (X11, Wayland) in the output. PROGRAM is compared
+// with each BASELINE, round by round; TIME and RSS_MB, when given, are the
+// targets for that baseline: time ratio at most TIME, peak RSS at most RSS_MB
+// megabytes over it. Needs a display (bench/run.sh gives it a private Xvfb
+// desktop and a headless Wayland one).
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +29,8 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,18 +39,19 @@ namespace {
 
 constexpr int kWarmUpRounds = 3;
 constexpr int kReadyTimeoutMs = 30'000;
-constexpr double kTimeTarget = 1.05;
-constexpr double kRssTargetKiB = 2e6 / 1024;  // 2 MB
 
 struct Run {
-  double ms = 0;
-  double cpuMs = 0;  // user + system time up to the same point
+  double ms = 0;        // to drawn and idle
+  double mappedMs = 0;  // to first exposed
+  double cpuMs = 0;     // user + system time up to drawn and idle
   double rssKiB = 0;
 };
 
 struct Program {
   std::string path;
   std::string name;
+  std::optional<double> timeTarget;
+  std::optional<double> rssTargetKiB;
   std::vector<Run> runs;
 };
 
@@ -51,7 +60,18 @@ double Milliseconds(const timeval& t)
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
 }
 
-// Starts the program, waits for the hook's byte, stops it and collects its
+// Reads one byte from the hook's pipe within the time left.
+bool ReadByte(int fd, char expected, std::chrono::steady_clock::time_point deadline)
+{
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  pollfd wait{fd, POLLIN, 0};
+  char byte = 0;
+  return poll(&wait, 1, static_cast<int>(std::max<long>(0, left.count()))) == 1 &&
+         read(fd, &byte, 1) == 1 && byte == expected;
+}
+
+// Starts the program, waits for the hook's bytes, stops it and collects its
 // resource usage. Returns false if it never got ready.
 bool StartOnce(const char* hook, const std::string& path, Run& run)
 {
@@ -82,9 +102,10 @@ bool StartOnce(const char* hook, const std::string& path, Run& run)
     _exit(127);
   }
   close(ready[1]);
-  pollfd wait{ready[0], POLLIN, 0};
-  char byte = 0;
-  const bool got = poll(&wait, 1, kReadyTimeoutMs) == 1 && read(ready[0], &byte, 1) == 1;
+  const auto deadline = start + std::chrono::milliseconds(kReadyTimeoutMs);
+  const bool mapped = ReadByte(ready[0], 'M', deadline);
+  const auto mappedAt = std::chrono::steady_clock::now();
+  const bool got = mapped && ReadByte(ready[0], 'R', deadline);
   const auto end = std::chrono::steady_clock::now();
   close(ready[0]);
   kill(pid, SIGKILL);
@@ -94,20 +115,26 @@ bool StartOnce(const char* hook, const std::string& path, Run& run)
     return false;
   }
   run.ms = std::chrono::duration<double, std::milli>(end - start).count();
+  run.mappedMs = std::chrono::duration<double, std::milli>(mappedAt - start).count();
   run.cpuMs = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
   // In KiB on Linux. NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's rusage.
   run.rssKiB = static_cast<double>(usage.ru_maxrss);
-  // Let the window manager and the X server forget the window.
+  // Let the window manager and the display server forget the window.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   return got;
 }
 
-double Median(std::vector<double> values)
+// The value at fraction q (0..1) of the sorted values, interpolated.
+double Quantile(std::vector<double> values, double q)
 {
   std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  const double at = q * static_cast<double>(values.size() - 1);
+  const auto low = static_cast<std::size_t>(at);
+  const std::size_t high = std::min(low + 1, values.size() - 1);
+  return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
 }
+
+double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
 
 template <typename Field>
 std::vector<double> Column(const Program& p, Field field)
@@ -119,20 +146,58 @@ std::vector<double> Column(const Program& p, Field field)
   return v;
 }
 
+template <typename Field>
+std::vector<double> Ratios(const Program& subject, const Program& baseline, Field field)
+{
+  std::vector<double> ratios;
+  for (std::size_t i = 0; i < subject.runs.size(); ++i) {
+    ratios.push_back(subject.runs[i].*field / baseline.runs[i].*field);
+  }
+  return ratios;
+}
+
+// "1.034 (1.012-1.051)": the median and the quartiles.
+std::string Spread(const std::vector<double>& ratios)
+{
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(3) << Median(ratios) << " (" << Quantile(ratios, 0.25)
+      << "-" << Quantile(ratios, 0.75) << ")";
+  return out.str();
+}
+
+Program ParseProgram(const std::string& argument)
+{
+  Program p;
+  // path[:time[:rss]]; a path holds no colon here.
+  const std::size_t colon = argument.find(':');
+  p.path = argument.substr(0, colon);
+  p.name = p.path.substr(p.path.find_last_of('/') + 1);
+  if (colon != std::string::npos) {
+    const std::string targets = argument.substr(colon + 1);
+    const std::size_t second = targets.find(':');
+    p.timeTarget = std::strtod(targets.substr(0, second).c_str(), nullptr);
+    if (second != std::string::npos) {
+      p.rssTargetKiB = std::strtod(targets.substr(second + 1).c_str(), nullptr) * 1e6 / 1024;
+    }
+  }
+  return p;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-  if (argc < 5) {
-    std::cerr << "usage: love_bench_startup HOOK.so ROUNDS BASELINE... PROGRAM\n";
+  if (argc < 6) {
+    std::cerr << "usage: love_bench_startup HOOK.so ROUNDS LABEL BASELINE[:TIME:RSS_MB]... "
+                 "PROGRAM\n";
     return 2;
   }
   const char* hook = argv[1];
   const int rounds = std::max(1, static_cast<int>(std::strtol(argv[2], nullptr, 10)));
+  const std::string label = argv[3];
   std::vector<Program> programs;
-  for (int i = 3; i < argc; ++i) {
-    const std::string path = argv[i];
-    programs.push_back({path, path.substr(path.find_last_of('/') + 1), {}});
+  for (int i = 4; i < argc; ++i) {
+    programs.push_back(ParseProgram(argv[i]));
   }
   const std::size_t n = programs.size();
 
@@ -150,33 +215,45 @@ int main(int argc, char* argv[])
     }
   }
 
-  std::cout << std::fixed << std::setprecision(1)
-            << "Start-up, exec to window exposed, drawn and idle (" << rounds
+  std::cout << std::fixed << std::setprecision(1) << label
+            << " start-up, exec to window exposed, drawn and idle (" << rounds
             << " rounds, programs in turn; medians)\n";
   for (const Program& p : programs) {
     const std::vector<double> times = Column(p, &Run::ms);
     std::cout << "  " << std::left << std::setw(32) << p.name << std::right << std::setw(7)
               << Median(times) << " ms (min " << *std::min_element(times.begin(), times.end())
-              << ", CPU " << Median(Column(p, &Run::cpuMs)) << ")  peak RSS " << std::setw(6)
+              << ", CPU " << Median(Column(p, &Run::cpuMs)) << "; mapped "
+              << Median(Column(p, &Run::mappedMs)) << ")  peak RSS " << std::setw(6)
               << std::setprecision(0) << Median(Column(p, &Run::rssKiB)) << " KiB\n"
               << std::setprecision(1);
   }
   const Program& subject = programs.back();
+  std::cout << "  " << subject.name
+            << " / baseline: drawn and idle, median (quartiles); exec to mapped; peak RSS\n";
+  bool allMet = true;
   for (std::size_t b = 0; b + 1 < n; ++b) {
     const Program& baseline = programs[b];
-    std::vector<double> ratios;
-    for (std::size_t i = 0; i < subject.runs.size(); ++i) {
-      ratios.push_back(subject.runs[i].ms / baseline.runs[i].ms);
-    }
+    const std::vector<double> ratios = Ratios(subject, baseline, &Run::ms);
     const double ratio = Median(ratios);
     const double extra =
         Median(Column(subject, &Run::rssKiB)) - Median(Column(baseline, &Run::rssKiB));
-    std::cout << "  " << subject.name << " / " << baseline.name << ": time " << std::setprecision(3)
-              << ratio << " (target <= " << std::setprecision(2) << kTimeTarget << ": "
-              << (ratio <= kTimeTarget ? "met" : "missed") << "), peak RSS " << std::showpos
-              << std::setprecision(0) << extra << std::noshowpos << " KiB (target <= +"
-              << kRssTargetKiB << " KiB: " << (extra <= kRssTargetKiB ? "met" : "missed") << ")\n"
-              << std::setprecision(1);
+    std::cout << "  / " << std::left << std::setw(32) << baseline.name << std::right
+              << Spread(ratios) << "; mapped " << Spread(Ratios(subject, baseline, &Run::mappedMs))
+              << "; " << std::showpos << std::setprecision(0) << extra << std::noshowpos << " KiB";
+    if (baseline.timeTarget) {
+      const bool timeMet = ratio <= *baseline.timeTarget;
+      const bool rssMet = !baseline.rssTargetKiB || extra <= *baseline.rssTargetKiB;
+      allMet = allMet && timeMet && rssMet;
+      std::cout << "  [time <= " << std::setprecision(2) << *baseline.timeTarget << ": "
+                << (timeMet ? "met" : "missed");
+      if (baseline.rssTargetKiB) {
+        std::cout << "; RSS <= +" << std::setprecision(0) << *baseline.rssTargetKiB
+                  << " KiB: " << (rssMet ? "met" : "missed");
+      }
+      std::cout << "]";
+    }
+    std::cout << "\n" << std::setprecision(1);
   }
+  std::cout << "  " << label << " targets: " << (allMet ? "met" : "missed") << "\n";
   return EXIT_SUCCESS;
 }
