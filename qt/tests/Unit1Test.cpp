@@ -17,7 +17,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <QScreen>
+#include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -111,6 +115,26 @@ class Unit1Test : public QObject {
       }
       QCOMPARE(field->text(), QString());
     }
+  }
+
+  void opensCentredOnTheScreenByItself()
+  {
+    // The offscreen platform has no window manager to centre the window: it
+    // is where the window put itself, frame included.
+    const TForm1* f = form_->get();
+    const QRect frame = f->frameGeometry();
+    const QRect screen = f->screen()->geometry();
+    QVERIFY2(frame != QRect(QPoint(0, 0), frame.size()) || screen.size() == frame.size(),
+             "the window stayed in the corner");
+    QVERIFY2(std::abs(frame.center().x() - screen.center().x()) <= 1 &&
+                 std::abs(frame.center().y() - screen.center().y()) <= 1,
+             qPrintable(QStringLiteral("frame %1,%2 %3x%4 on a screen of %5x%6")
+                            .arg(frame.x())
+                            .arg(frame.y())
+                            .arg(frame.width())
+                            .arg(frame.height())
+                            .arg(screen.width())
+                            .arg(screen.height())));
   }
 
   void laysOutTheControlsAsDesigned()
@@ -246,6 +270,13 @@ class Unit1Test : public QObject {
     QTest::newRow("spaces only") << QStringLiteral("  ") << QStringLiteral(" ") << 0;
     QTest::newRow("Bob and Alice") << QStringLiteral("Bob") << QStringLiteral("Alice") << 9;
     QTest::newRow("pasted Thai") << QStringLiteral("สมชาย") << QStringLiteral("e") << 5;
+    // Every paragraph, whole: the first names give 0 to 9 with "x", by the
+    // vowel weights a = 1, e = 5, i = 1, o = 2, u = 2.
+    const std::array<const char*, 10> names = {"b", "a", "o", "oa", "ou", "e", "ea", "eo", "eoa", "eou"};
+    for (int number = 0; number < 10; ++number) {
+      QTest::addRow("paragraph %d", number)
+          << QString::fromLatin1(names.at(static_cast<std::size_t>(number))) << QStringLiteral("x") << number;
+    }
   }
   void predictShowsTheParagraphAndSelectsTheFirstName()
   {
@@ -260,7 +291,8 @@ class Unit1Test : public QObject {
     for (int round = 0; round < 2; ++round) {  // the same names give the same paragraph again
       QTest::mouseClick(f->BitBtn1(), Qt::LeftButton);
       const QString shown = f->Memo1()->toPlainText();
-      QVERIFY2(IsParagraphOf(shown, loveNumber), qPrintable(shown.left(40)));
+      const QString fault = ParagraphFault(shown, loveNumber);
+      QVERIFY2(fault.isEmpty(), qPrintable(fault));
       if (round == 0) {
         firstShown = shown;
       }

@@ -34,6 +34,8 @@ BURST = 75
 TYPE_DELAY_MS = "4"
 # How long the program may take to answer once the keys have stopped coming.
 ANSWER_BOUND_S = 15.0
+# When the menu that ends a settle has not come by then, its keys are sent again.
+MENU_RETRY_S = 5.0
 
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 REFUSED_ASCII = "0123456789!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~"
@@ -119,6 +121,10 @@ class KeyStormTest(unittest.TestCase):
         others = set(out.split()) - {app.xid}
         return bool(others) and app.error_box() is None
 
+    def has_input_focus(self):
+        """Whether the X input focus is on the main window."""
+        return int(xdotool("getwindowfocus").split()[0]) == int(self.app.xid)
+
     def settle(self, where):
         """Waits until the program has taken in every key sent, dismissing any
         error box it shows. Returns the state and how long it took.
@@ -140,15 +146,26 @@ class KeyStormTest(unittest.TestCase):
             self.assertIsNone(app.process.poll(), f"{where}: the program ended")
             self.assertLess(time.monotonic() - start, ANSWER_BOUND_S,
                             f"{where}: the program did not settle in {ANSWER_BOUND_S} s")
-            if app.error_box() is None:
+            seen = "box" if app.error_box() is not None else None
+            if seen is None:
                 app.click(app.edit1)
-                desktop.key("Menu")
-                seen = wait_for(f"{where}: the name field's menu or an error box",
+                # A key goes where the X input focus is, and after an error box
+                # the window manager gives it back to the window in its own time.
+                seen = wait_for(f"{where}: the input focus back on the window, or an error box",
                                 lambda: ("box" if app.error_box() is not None else
-                                         "menu" if self.menu_open() else None),
+                                         "window" if self.has_input_focus() else None),
                                 timeout=left())
-            else:
-                seen = "box"
+            if seen == "window":
+                desktop.key("Menu")
+                try:
+                    seen = wait_for(f"{where}: the name field's menu or an error box",
+                                    lambda: ("box" if app.error_box() is not None else
+                                             "menu" if self.menu_open() else None),
+                                    timeout=min(left(), MENU_RETRY_S))
+                except AssertionError:
+                    # Lost on the way (the focus moved between the read and the
+                    # key): send the two again. Only the menu ends the wait.
+                    continue
             if seen == "box":
                 boxes += 1
                 desktop.key("Return")

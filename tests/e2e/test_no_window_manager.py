@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """love-predict on a bare X server, with no window manager to hand out the
-keyboard focus.
+keyboard focus or to place the window.
 
     with-desktop.sh --no-window-manager -- /usr/bin/python3 test_no_window_manager.py \
         PATH/TO/love-predict
@@ -10,6 +10,7 @@ import os
 import sys
 import unittest
 
+import desktop
 from desktop import App, key, text_of, type_text, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
@@ -31,6 +32,18 @@ class NoWindowManagerTest(unittest.TestCase):
         app.wait_focus("ทำนาย")
         key("Return")
         wait_for("the prediction", lambda: text_of(app.memo1).startswith(PARAGRAPH_6_OPENING))
+
+    def test_the_window_opens_centred_by_itself(self):
+        # Under a window manager (openbox) the manager centres it; here only
+        # the program can, and Qt alone would leave it in the top left corner.
+        # App has waited for the focus in the first field: it has been shown.
+        app = App(PROGRAM)
+        self.addCleanup(app.stop)
+        x, y, width, height = app.frame_geometry()
+        screen_width, screen_height = desktop.screen_size()
+        where = f"the window at {(x, y, width, height)} on a {screen_width}x{screen_height} screen"
+        self.assertLessEqual(abs((screen_width - width) // 2 - x), 1, where)
+        self.assertLessEqual(abs((screen_height - height) // 2 - y), 1, where)
 
 
 if __name__ == "__main__":

@@ -39,6 +39,19 @@ class WindowTest(unittest.TestCase):
         wait_for("the new name", lambda: desktop.text_of(app.edit1) == "Ann")
         self.assertEqual(desktop.text_of(app.memo1), "")
 
+    def test_each_love_number_shows_its_whole_paragraph(self):
+        # First names that give 0 to 9 with "x" (the naive reference agrees).
+        names = ["b", "a", "o", "oa", "ou", "e", "ea", "eo", "eoa", "eou"]
+        self.assertEqual([expected.love_number(n, "x") for n in names], list(range(10)))
+        app = self.app
+        for number, name in enumerate(names):
+            with self.subTest(paragraph=number):
+                if number:
+                    # Predict left the first name selected: typing replaces it.
+                    app.wait_focus("ชื่อคุณ")
+                shown = app.predict_by_keyboard(name, "x")
+                self.assertIsNone(expected.paragraph_fault(shown, number))
+
     def test_the_window_opens_centred_frame_included(self):
         x, y, width, height = self.app.frame_geometry()
         screen_width, screen_height = desktop.screen_size()

@@ -34,7 +34,7 @@ import unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tests", "e2e"))
-from expected import PARAGRAPH_OPENINGS  # noqa: E402
+from expected import paragraph_fault  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -913,8 +913,10 @@ def paragraph_case(number):
         check(s["window"]["dpi"] == env["dpi"], f"the window is at {s['window']['dpi']} dpi")
         memo = s["controls"]["Memo1"]
         text = memo["text"]
-        check(text.startswith(PARAGRAPH_OPENINGS[number]),
-              f"shows {text[:30]!r}, not paragraph {number}")
+        # Judged by the tests' own opening and closing words, length and sum
+        # (tests/e2e/expected.py), not by the program's text alone.
+        fault = paragraph_fault(text, number)
+        check(fault is None, f"shows {fault}")
         check(text == paragraph, f"paragraph {number} not held whole ({len(text)} of "
               f"{len(paragraph)} characters)")
 
