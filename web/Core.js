@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// The program's core (engine/), compiled to WebAssembly: the love number, the
+// paragraphs, the name fields' accepted characters and where the paragraphs'
+// lines may break. This only carries texts and numbers across; every answer
+// is the core's own.
+"use strict";
+
+class LoveCore {
+  // Compiles and starts the module from its bytes.
+  static async Load(bytes) {
+    const module = await WebAssembly.compile(bytes);
+    const env = {};
+    for (const wanted of WebAssembly.Module.imports(module)) {
+      if (wanted.module === "env" && wanted.name === "emscripten_notify_memory_growth") {
+        env[wanted.name] = () => {}; // the views are made afresh on every call anyway
+      } else {
+        throw new Error(`the core asks for ${wanted.module}.${wanted.name}, which the page lacks`);
+      }
+    }
+    const instance = await WebAssembly.instantiate(module, { env });
+    return new LoveCore(instance.exports);
+  }
+
+  constructor(exports) {
+    this.exports = exports;
+    if (exports._initialize) {
+      exports._initialize();
+    }
+    this.decoder = new TextDecoder("utf-8", { fatal: true });
+    this.encoder = new TextEncoder();
+  }
+
+  // The love number of two names, 0 to 9. The names go in as UTF-8.
+  CalcLoveNumber(yourName, loverName) {
+    const your = this.encoder.encode(yourName);
+    const lover = this.encoder.encode(loverName);
+    const e = this.exports;
+    const block = e.LoveAllocate(your.length + lover.length);
+    if (block === 0) {
+      throw new Error("the core has no room for the names");
+    }
+    try {
+      const memory = new Uint8Array(e.memory.buffer);
+      memory.set(your, block);
+      memory.set(lover, block + your.length);
+      return e.LoveCalcLoveNumber(block, your.length, block + your.length, lover.length);
+    } finally {
+      e.LoveRelease(block);
+    }
+  }
+
+  // The paragraph of a love number.
+  PredictionText(loveNumber) {
+    const e = this.exports;
+    const start = e.LovePredictionText(loveNumber);
+    const size = e.LovePredictionTextSize(loveNumber);
+    return this.decoder.decode(new Uint8Array(e.memory.buffer, start, size));
+  }
+
+  // Where a line of that paragraph may begin: offsets into the text, in
+  // UTF-16 code units like every JavaScript string index.
+  LineBreaks(loveNumber) {
+    const e = this.exports;
+    const start = e.LoveLineBreaks(loveNumber);
+    const count = e.LoveLineBreakCount(loveNumber);
+    return Array.from(new Uint16Array(e.memory.buffer, start, count));
+  }
+
+  // Whether a typed character (a code point) may go into a name field.
+  IsAcceptedNameChar(code) {
+    return this.exports.LoveIsAcceptedNameChar(code) !== 0;
+  }
+}

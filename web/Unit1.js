@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+// The window unit of the page: TForm1 and its handlers, over the elements of
+// the page's window description. The handlers do what the program's window
+// does, in the same order; what the browser does not give as such (typed
+// characters one by one, a modal error box, a box that wraps only where the
+// core allows, selecting a field's text on focus) has a small helper each.
+"use strict";
+
+// Moves the keyboard focus to a control. A name field reached so selects its
+// whole text, as a field does that gets the focus other than by a click.
+function FocusControl(control) {
+  control.focus();
+  if (control instanceof HTMLInputElement) {
+    control.setSelectionRange(0, control.value.length);
+  }
+}
+
+// Hands each character typed into a name field to its handler before the
+// field sees it; the handler returns the character, or 0 to discard it.
+//
+// Typed text is judged where the browser announces it, in `beforeinput`, the
+// one event that phones' keyboards send too (their key events carry no
+// character). What an input method composes shows in the field while it is
+// being composed, and is judged when it is committed: a commit with a refused
+// character is taken back whole. Keys that make a character without inserting
+// text are judged as they are pressed: Enter (13), Escape (27) and Ctrl with
+// a letter (1 to 26, so Ctrl+V is 22 and refused). Backspace is character 8.
+// Text pasted or dropped is not typed and goes in as it is; Tab, the arrows
+// and Delete make no character.
+class KeyPressFilter {
+  constructor(edit, handler) {
+    this.edit = edit;
+    this.handler = handler;
+    this.beforeComposition = null;
+    this.pendingRestore = null;
+    edit.addEventListener("keydown", (event) => this.OnKeyDown(event));
+    edit.addEventListener("beforeinput", (event) => this.OnBeforeInput(event));
+    edit.addEventListener("input", () => this.OnInput());
+    edit.addEventListener("compositionstart", () => {
+      this.beforeComposition = this.Snapshot();
+    });
+    edit.addEventListener("compositionend", (event) => this.OnCompositionEnd(event));
+  }
+
+  OnKeyDown(event) {
+    if (event.isComposing || event.keyCode === 229 || event.altKey || event.metaKey) {
+      return; // the input method's, or the system's
+    }
+    let key = 0;
+    if (event.key === "Enter") {
+      key = 13;
+    } else if (event.key === "Escape") {
+      key = 27;
+    } else if (event.ctrlKey && /^[a-z]$/i.test(event.key)) {
+      key = event.key.toUpperCase().charCodeAt(0) - 64;
+    } else {
+      return;
+    }
+    // Nothing in a name field acts on these keys: a refused one does nothing,
+    // and Enter has moved the focus on already.
+    if (this.handler(this.edit, key) === 0 || key === 13 || key === 27) {
+      event.preventDefault();
+    }
+  }
+
+  OnBeforeInput(event) {
+    let typed;
+    switch (event.inputType) {
+      case "insertText":
+      case "insertReplacementText": // a correction offered by the keyboard
+        typed = event.data ?? event.dataTransfer?.getData("text/plain") ?? "";
+        break;
+      case "deleteContentBackward":
+        typed = "\b";
+        break;
+      default:
+        return; // composing (judged at its end), pasting, dropping, deleting forwards, undoing
+    }
+    const snapshot = this.Snapshot();
+    if (!this.Judge(typed)) {
+      event.preventDefault();
+      if (!event.cancelable) {
+        this.pendingRestore = snapshot; // the browser inserts it anyway: take it back
+      }
+    }
+  }
+
+  OnInput() {
+    if (this.pendingRestore) {
+      this.Restore(this.pendingRestore);
+      this.pendingRestore = null;
+    }
+  }
+
+  OnCompositionEnd(event) {
+    const before = this.beforeComposition;
+    this.beforeComposition = null;
+    if (before && !this.Judge(event.data ?? "")) {
+      this.Restore(before);
+    }
+  }
+
+  // Each character to the handler in turn; false at the first one it discards.
+  Judge(text) {
+    for (const character of text) {
+      if (this.handler(this.edit, character.codePointAt(0)) === 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  Snapshot() {
+    const edit = this.edit;
+    return {
+      value: edit.value,
+      start: edit.selectionStart,
+      end: edit.selectionEnd,
+      direction: edit.selectionDirection,
+    };
+  }
+
+  Restore(snapshot) {
+    this.edit.value = snapshot.value;
+    this.edit.setSelectionRange(snapshot.start, snapshot.end, snapshot.direction);
+  }
+}
+
+// The modal error box: the page behind it takes no input while it is open
+// (a modal <dialog> makes it inert), Enter, Space or Escape dismiss it, and the
+// focus then goes back where it was. Resolves when it is dismissed.
+class ErrorBox {
+  constructor(dialog, okButton) {
+    this.dialog = dialog;
+    this.waiting = [];
+    okButton.addEventListener("click", () => dialog.close());
+    dialog.addEventListener("close", () => {
+      const owner = this.owner;
+      this.owner = null;
+      if (owner && owner.isConnected) {
+        owner.focus();
+      }
+      const waiting = this.waiting.splice(0);
+      for (const resolve of waiting) {
+        resolve();
+      }
+    });
+  }
+
+  Show() {
+    return new Promise((resolve) => {
+      this.waiting.push(resolve);
+      if (!this.dialog.open) {
+        this.owner = document.activeElement;
+        this.dialog.showModal();
+      }
+    });
+  }
+}
+
+// The prediction box. It shows one paragraph as runs that its lines may not
+// break inside, cut where the core's line-break table says a line may begin;
+// the browser may wrap between two runs and nowhere else, so its own Thai line
+// breaking never splits a word. The runs hold the paragraph's characters and
+// nothing else, so its text, as copied, is the paragraph.
+class PredictionBox {
+  constructor(element) {
+    this.element = element;
+    // Ctrl+A selects the box's text alone, as in a text box, for copying.
+    element.addEventListener("keydown", (event) => {
+      if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "a") {
+        event.preventDefault();
+        const range = document.createRange();
+        range.selectNodeContents(element);
+        const selection = window.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+      }
+    });
+  }
+
+  Clear() {
+    this.element.replaceChildren();
+  }
+
+  SetText(text, breaks) {
+    const parts = [];
+    const starts = [0, ...breaks.filter((b) => b > 0 && b < text.length), text.length];
+    for (let i = 0; i + 1 < starts.length; i += 1) {
+      const run = text.slice(starts[i], starts[i + 1]);
+      const word = run.replace(/ +$/, "");
+      if (word) {
+        const span = document.createElement("span");
+        span.textContent = word;
+        parts.push(span);
+      }
+      if (word.length < run.length) {
+        parts.push(document.createTextNode(run.slice(word.length))); // a space: a break of its own
+      } else if (i + 2 < starts.length) {
+        parts.push(document.createElement("wbr"));
+      }
+    }
+    this.element.replaceChildren(...parts);
+  }
+}
+
+// The main window.
+class TForm1 {
+  constructor(core, page) {
+    this.core = core;
+    const byId = (id) => page.getElementById(id);
+    this.Form1 = byId("Form1");
+    this.Memo1 = new PredictionBox(byId("Memo1"));
+    this.Edit1 = byId("Edit1");
+    this.Edit2 = byId("Edit2");
+    this.Label1 = byId("Label1");
+    this.Label2 = byId("Label2");
+    this.Label3 = byId("Label3");
+    this.BitBtn2 = byId("BitBtn2");
+    this.BitBtn1 = byId("BitBtn1");
+    this.errorBox = new ErrorBox(byId("ErrorBox"), byId("ErrorOk"));
+    this.ended = byId("Ended");
+
+    // The events the window description binds.
+    new KeyPressFilter(this.Edit1, (sender, key) => this.Edit1KeyPress(sender, key));
+    new KeyPressFilter(this.Edit2, (sender, key) => this.Edit2KeyPress(sender, key));
+    this.BitBtn1.addEventListener("click", (event) => this.BitBtn1Click(event.currentTarget));
+    this.BitBtn2.addEventListener("click", () => this.Close());
+    byId("Restart").addEventListener("click", () => window.location.reload());
+
+    this.FormCreate(this);
+  }
+
+  // Shows the window and makes it the active one.
+  Show() {
+    this.Form1.hidden = false;
+    this.FormActivate(this);
+  }
+
+  FormCreate(Sender) {
+    this.Memo1.Clear();
+    this.Edit1.value = "";
+    this.Edit2.value = "";
+  }
+
+  FormActivate(Sender) {
+    FocusControl(this.Edit1);
+  }
+
+  BitBtn1Click(Sender) {
+    if (this.Edit1.value === "") {
+      return;
+    }
+    if (this.Edit2.value === "") {
+      return;
+    }
+    this.Memo1.Clear();
+    const loveNumber = this.core.CalcLoveNumber(this.Edit1.value, this.Edit2.value);
+    this.Memo1.SetText(this.core.PredictionText(loveNumber), this.core.LineBreaks(loveNumber));
+    FocusControl(this.Edit1);
+  }
+
+  Edit1KeyPress(Sender, Key) {
+    if (Key === 13) {
+      FocusControl(this.Edit2);
+    }
+    if (this.core.IsAcceptedNameChar(Key)) {
+      this.Memo1.Clear();
+    } else {
+      // The box is modal: the rest happens once it is dismissed.
+      this.ShowOnlyEnglishLettersError().then(() => this.Memo1.Clear());
+      Key = 0;
+    }
+    return Key;
+  }
+
+  Edit2KeyPress(Sender, Key) {
+    if (Key === 13) {
+      FocusControl(this.BitBtn1);
+    }
+    if (!this.core.IsAcceptedNameChar(Key)) {
+      this.ShowOnlyEnglishLettersError();
+      Key = 0;
+    }
+    return Key;
+  }
+
+  ShowOnlyEnglishLettersError() {
+    return this.errorBox.Show();
+  }
+
+  // The Close button. A page may close its own tab only when the browser
+  // allows it (one opened by a script, or one with no history behind it).
+  // Where it does not, the program ends in the tab: the window goes, and
+  // with it the names and the prediction, and a note says so.
+  Close() {
+    window.close();
+    if (window.closed) {
+      return;
+    }
+    this.Form1.remove();
+    this.ended.hidden = false;
+    this.ended.focus();
+  }
+}
+
+// Start-up: create the window, load the core, show the window.
+(async () => {
+  const source = document.getElementById("LoveCoreModule").textContent.trim();
+  const bytes = Uint8Array.from(atob(source), (c) => c.charCodeAt(0));
+  const [core] = await Promise.all([
+    LoveCore.Load(bytes),
+    document.fonts.load('11px "Loma"', "ก").catch(() => null),
+  ]);
+  const Form1 = new TForm1(core, document);
+  Form1.Show();
+})();
