@@ -132,17 +132,20 @@ class KeyPressFilter {
 class ErrorBox {
   constructor(dialog, okButton) {
     this.dialog = dialog;
+    this.owner = null;
+    this.ownerSelection = null;
     this.waiting = [];
-    okButton.addEventListener("click", () => dialog.close());
-    dialog.addEventListener("close", () => {
-      const owner = this.owner;
-      this.owner = null;
-      if (owner && owner.isConnected) {
-        owner.focus();
-      }
-      const waiting = this.waiting.splice(0);
-      for (const resolve of waiting) {
-        resolve();
+    // Dismissed, the focus goes back and what waits on it runs, all at once.
+    okButton.addEventListener("click", () => this.Dismiss());
+    dialog.addEventListener("cancel", (event) => {
+      event.preventDefault();
+      this.Dismiss();
+    });
+    dialog.addEventListener("close", () => this.Dismiss());
+    // A click elsewhere, in the box or behind it, leaves the focus on OK.
+    dialog.addEventListener("mousedown", (event) => {
+      if (event.target !== okButton) {
+        event.preventDefault();
       }
     });
   }
@@ -151,10 +154,33 @@ class ErrorBox {
     return new Promise((resolve) => {
       this.waiting.push(resolve);
       if (!this.dialog.open) {
-        this.owner = document.activeElement;
+        const owner = document.activeElement;
+        this.owner = owner;
+        // The caret too: a field that loses the focus in the middle of an
+        // input event forgets where its caret was.
+        this.ownerSelection = owner instanceof HTMLInputElement
+          ? [owner.selectionStart, owner.selectionEnd, owner.selectionDirection]
+          : null;
         this.dialog.showModal();
       }
     });
+  }
+
+  Dismiss() {
+    if (this.dialog.open) {
+      this.dialog.close();
+    }
+    const owner = this.owner;
+    this.owner = null;
+    if (owner && owner.isConnected) {
+      owner.focus();
+      if (this.ownerSelection) {
+        owner.setSelectionRange(...this.ownerSelection);
+      }
+    }
+    for (const resolve of this.waiting.splice(0)) {
+      resolve();
+    }
   }
 }
 

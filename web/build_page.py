@@ -96,6 +96,11 @@ def main():
 
     shown = set(template + paragraphs) | {chr(c) for c in range(0x20, 0x7F)}
     shown.discard("\n")
+    # Shaping takes SARA AM apart into NIKHAHIT and SARA AA, and looks both up
+    # by character: without NIKHAHIT in the font, the browser draws every ำ
+    # with another font.
+    if "\u0e33" in shown:
+        shown |= {"\u0e4d", "\u0e32"}
     font = subset_font(args.pyftsubset, args.font, shown)
 
     page = template

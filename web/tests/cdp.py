@@ -141,8 +141,11 @@ class Browser:
             except queue.Empty:
                 return
 
-    def new_page(self, url=None):
-        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    def new_page(self, url=None, opened_at=None):
+        """A new tab: blank, or navigated to url once attached, or opened_at
+        that address from the start (then it has no history behind it)."""
+        target = self.call("Target.createTarget",
+                           {"url": opened_at or "about:blank"})["targetId"]
         session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})
         page = Page(self, target, session["sessionId"])
         if url:
