@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import cdp  # noqa: E402
-from expected import PARAGRAPH_OPENINGS, love_number  # noqa: E402
+from expected import love_number, paragraph_fault  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
 MESSAGE = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
@@ -229,8 +229,8 @@ CORE_BREAKS = """(async () => {
 
 def check_paragraph(page, number, shown, breaks, where):
     text = shown["memo"]
-    check(text.startswith(PARAGRAPH_OPENINGS[number]),
-          f"{where}: shows {text[:30]!r}, not the paragraph for {number}")
+    fault = paragraph_fault(text, number)
+    check(fault is None, f"{where}: the box {fault}")
     check(shown["focus"] == "Edit1" and shown["selection1"] == [0, len(shown["edit1"])],
           f"{where}: after Predict the focus is on {shown['focus']}, selection "
           f"{shown['selection1']} of {shown['edit1']!r}")
@@ -294,7 +294,7 @@ def copying_the_box_gives_the_paragraph_exactly(run):
     origin = run.http_url.rsplit("/", 1)[0]
     run.browser.call("Browser.grantPermissions", {
         "origin": origin, "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-    for number in (0, 5, 6):
+    for number in range(10):
         shown = predict_for(page, number)
         page.click("#Memo1")
         wait_focus(page, "Memo1")
@@ -303,12 +303,8 @@ def copying_the_box_gives_the_paragraph_exactly(run):
         copied = page.evaluate("navigator.clipboard.readText()", await_promise=True)
         check(copied == shown["memo"], f"copied {len(copied)} characters of paragraph {number}, "
               f"{len(shown['memo'])} shown: {copied[:20]!r}...{copied[-20:]!r}")
-        check(copied.startswith(PARAGRAPH_OPENINGS[number]) and "\n" not in copied,
-              f"the copy of paragraph {number} is {copied[:30]!r}...")
-        if number == 0:
-            check(copied[:49] == copied[-49:], "paragraph 0, copied, does not end as it begins")
-        if number == 5:
-            check(copied.endswith(" "), "paragraph 5, copied, lost its closing space")
+        fault = paragraph_fault(copied, number)
+        check(fault is None, f"the copy {fault}")
         page.click("#Edit1")
     run.finish(page)
 
@@ -328,7 +324,7 @@ def enter_walks_first_field_second_field_predict(run):
     page.key("Enter")
     page.wait_for("document.getElementById('Memo1').textContent !== ''", what="the paragraph")
     s = state(page)
-    check(s["memo"].startswith(PARAGRAPH_OPENINGS[love_number("Somchai", "Malee")]),
+    check(paragraph_fault(s["memo"], love_number("Somchai", "Malee")) is None,
           f"Somchai and Malee show {s['memo'][:30]!r}")
     check(s["focus"] == "Edit1" and s["selection1"] == [0, 7],
           f"after Predict: focus {s['focus']}, selection {s['selection1']}")
@@ -351,7 +347,7 @@ def typing_in_the_first_field_empties_the_box_in_the_second_not(run):
     page.type("y")
     page.key("Backspace")
     s = state(page)
-    check(s["memo"].startswith(PARAGRAPH_OPENINGS[6]) and s["edit2"] == "x",
+    check(paragraph_fault(s["memo"], 6) is None and s["edit2"] == "x",
           f"typing in the second field: box {s['memo'][:20]!r}, field {s['edit2']!r}")
     for key in ("y", "Backspace"):
         predict_for(page, 6)
@@ -389,7 +385,7 @@ def predict_with_an_empty_name_does_nothing(run):
     page.type(" ")
     page.click("#BitBtn1")
     page.wait_for("document.activeElement.id === 'Edit1'", what="the focus back in Edit1")
-    check(state(page)["memo"].startswith(PARAGRAPH_OPENINGS[love_number("  ", " ")]),
+    check(paragraph_fault(state(page)["memo"], love_number("  ", " ")) is None,
           "names of spaces do not give their paragraph")
     run.finish(page)
 
@@ -490,9 +486,8 @@ def pasting_goes_in_unfiltered(run):
               f"pasted into {field}: {s[field.lower()]!r}, error box {s['errorOpen']}")
     page.click("#BitBtn1")
     page.wait_for("document.getElementById('Memo1').textContent !== ''", what="the paragraph")
-    check(state(page)["memo"].startswith(PARAGRAPH_OPENINGS[love_number("Tom 2 ทอม",
-                                                                         "Tom 2 ทอม")]),
-          "the pasted names do not give their paragraph")
+    fault = paragraph_fault(state(page)["memo"], love_number("Tom 2 ทอม", "Tom 2 ทอม"))
+    check(fault is None, f"after pasted names the box {fault}")
     run.finish(page)
 
 
@@ -531,7 +526,7 @@ def touch_alone_predicts_on_a_phone(run):
     page.tap("#BitBtn1")
     page.wait_for("document.getElementById('Memo1').textContent !== ''", what="the paragraph")
     s = state(page)
-    check(s["memo"].startswith(PARAGRAPH_OPENINGS[love_number("Bob", "Alice")]),
+    check(paragraph_fault(s["memo"], love_number("Bob", "Alice")) is None,
           f"Bob and Alice by touch show {s['memo'][:30]!r}")
     check(s["focus"] == "Edit1", f"after a tap on Predict the focus is on {s['focus']}")
     run.finish(page)
