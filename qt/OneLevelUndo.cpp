@@ -7,9 +7,11 @@
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QList>
 #include <QMenu>
 #include <QStringView>
 
+#include <array>
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -38,6 +40,36 @@ bool EndsInShortcut(const QAction* action, QKeySequence::StandardKey key)
 {
   return action->text().endsWith(u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
 }
+
+// Names the entries of QLineEdit's menu by what they do, as its shortcuts
+// tell (Delete, which has none, follows Paste), before the shortcuts go.
+void NameEntries(const QList<QAction*>& actions)
+{
+  struct Named {
+    QKeySequence::StandardKey key;
+    const char* name;
+  };
+  static constexpr std::array<Named, 6> kNames = {{
+      {QKeySequence::Undo, "edit-undo"},
+      {QKeySequence::Redo, "edit-redo"},
+      {QKeySequence::Cut, "edit-cut"},
+      {QKeySequence::Copy, "edit-copy"},
+      {QKeySequence::Paste, "edit-paste"},
+      {QKeySequence::SelectAll, "select-all"},
+  }};
+  for (qsizetype i = 0; i < actions.size(); ++i) {
+    for (const Named& named : kNames) {
+      if (EndsInShortcut(actions[i], named.key)) {
+        actions[i]->setObjectName(QString::fromLatin1(named.name));
+        if (named.key == QKeySequence::Paste && i + 1 < actions.size()) {
+          actions[i + 1]->setObjectName(QStringLiteral("edit-delete"));
+        }
+      }
+    }
+  }
+}
+
+bool Is(const QAction* action, QStringView name) { return action->objectName() == name; }
 
 }  // namespace
 
@@ -169,13 +201,21 @@ void OneLevelUndo::ShowContextMenu(QEvent* event)
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast): the type says so
   const auto* menuEvent = static_cast<const QContextMenuEvent*>(event);
   QMenu* menu = edit_->createStandardContextMenu();
-  // Undo and Redo are rewired to this object.
+  NameEntries(menu->actions());
   for (QAction* action : menu->actions()) {
-    const bool undo = EndsInShortcut(action, QKeySequence::Undo);
-    if (undo || EndsInShortcut(action, QKeySequence::Redo)) {
+    // Undo and Redo are rewired to this object.
+    const bool undo = Is(action, u"edit-undo");
+    if (undo || Is(action, u"edit-redo")) {
       disconnect(action, &QAction::triggered, edit_, nullptr);
       action->setEnabled(undo ? IsUndoAvailable() : IsRedoAvailable());
       connect(action, &QAction::triggered, this, undo ? &OneLevelUndo::Undo : &OneLevelUndo::Redo);
+    }
+    // Each shortcut Qt writes after an entry (Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V,
+    // Ctrl+A...) types a control character that the name field refuses with
+    // its error box: the menu shows none, and its entries still work.
+    const qsizetype tab = action->text().indexOf(u'\t');
+    if (tab >= 0) {
+      action->setText(action->text().left(tab));
     }
   }
   // As QLineEdit shows its own menu.

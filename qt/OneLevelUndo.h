@@ -18,7 +18,8 @@ class QLineEdit;
 // drops any: a name field would grow by tens of megabytes per 1 MB paste. So
 // the field's context menu gets this Undo and Redo in place of Qt's, and Qt's
 // history is dropped once enough has changed (never while an input method is
-// composing), which keeps its memory bounded.
+// composing), which keeps its memory bounded. The menu shows no shortcuts:
+// the name field refuses every one of them as a typed control character.
 class OneLevelUndo : public QObject {
   Q_OBJECT
  public:

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The name fields' Undo and Redo, as the user reaches them: from the field's
-// own context menu, on the real window.
+// The name fields' context menus, as the user reaches them on the real
+// window: their Undo and Redo, and entries that promise no shortcut the field
+// refuses.
 
 #include "FormTestSupport.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -24,12 +24,11 @@ QMenu* OpenContextMenu(QLineEdit* field)
   return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-// An entry of the menu, known by the shortcut written after its text.
-QAction* Entry(QMenu* menu, QKeySequence::StandardKey key)
+// An entry of the menu, known by the name Qt gives it ("edit-undo", ...).
+QAction* Entry(QMenu* menu, QStringView name)
 {
-  const QString shortcut = u'\t' + QKeySequence(key).toString(QKeySequence::NativeText);
   for (QAction* action : menu->actions()) {
-    if (action->text().endsWith(shortcut)) {
+    if (action->objectName() == name) {
       return action;
     }
   }
@@ -48,15 +47,15 @@ MenuState UndoRedoState(QLineEdit* field)
   if (menu == nullptr) {
     return {false, false};
   }
-  QAction* undo = Entry(menu, QKeySequence::Undo);
-  QAction* redo = Entry(menu, QKeySequence::Redo);
+  QAction* undo = Entry(menu, u"edit-undo");
+  QAction* redo = Entry(menu, u"edit-redo");
   const MenuState state{undo != nullptr && undo->isEnabled(), redo != nullptr && redo->isEnabled()};
   menu->close();
   return state;
 }
 
 // Picks an entry of the field's context menu, as a click on it does.
-bool Pick(QLineEdit* field, QKeySequence::StandardKey entry)
+bool Pick(QLineEdit* field, QStringView entry)
 {
   QPointer<QMenu> menu = OpenContextMenu(field);
   if (menu == nullptr) {
@@ -140,18 +139,58 @@ class UndoTest : public QObject {
         Type(field, step.mid(2).toLatin1().constData());
       } else if (step.startsWith(u"p:")) {
         QApplication::clipboard()->setText(step.mid(2));
-        QVERIFY(Pick(field, QKeySequence::Paste));
+        QVERIFY(Pick(field, u"edit-paste"));
       } else {
         TypeCharacter(field, 8);
       }
     }
-    QVERIFY(Pick(field, QKeySequence::Undo));
+    QVERIFY(Pick(field, u"edit-undo"));
     QCOMPARE(field->text(), afterUndo);
     // One level: nothing older comes back.
     QCOMPARE(UndoRedoState(field), (MenuState{false, true}));
-    QVERIFY(Pick(field, QKeySequence::Redo));
+    QVERIFY(Pick(field, u"edit-redo"));
     QCOMPARE(field->text(), afterRedo);
     QCOMPARE(UndoRedoState(field), (MenuState{true, false}));
+  }
+
+  // Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A each type a control character
+  // that the name field refuses with its error box, so the menu must not
+  // offer them; its entries still do their work when picked.
+  void menuShowsNoShortcutTheFieldRefusesAndItsEntriesWork()
+  {
+    for (QLineEdit* field : {form_->get()->Edit1(), form_->get()->Edit2()}) {
+      field->setFocus();
+      Type(field, "Somchai");
+      {
+        QPointer<QMenu> menu = OpenContextMenu(field);
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->actions().size(), 9);
+        for (const QAction* action : menu->actions()) {
+          QVERIFY2(!action->text().contains(u'\t') && action->shortcut().isEmpty(),
+                   qPrintable(action->text()));
+        }
+        menu->close();
+      }
+      for (const char32_t control : {26U, 24U, 3U, 22U, 1U}) {  // Ctrl+Z, X, C, V, A
+        const std::size_t boxes = form_->boxes().size();
+        TypeCharacter(field, control);
+        QCOMPARE(form_->boxes().size(), boxes + 1);
+        QCOMPARE(field->text(), QStringLiteral("Somchai"));
+      }
+
+      QVERIFY(Pick(field, u"select-all"));
+      QCOMPARE(field->selectedText(), QStringLiteral("Somchai"));
+      QApplication::clipboard()->clear();
+      QVERIFY(Pick(field, u"edit-copy"));
+      QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Somchai"));
+      QVERIFY(Pick(field, u"edit-cut"));
+      QCOMPARE(field->text(), QString());
+      QVERIFY(Pick(field, u"edit-paste"));
+      QCOMPARE(field->text(), QStringLiteral("Somchai"));
+      QVERIFY(Pick(field, u"select-all"));
+      QVERIFY(Pick(field, u"edit-delete"));
+      QCOMPARE(field->text(), QString());
+    }
   }
 
   void qtsOwnHistoryIsDroppedAfterLongTyping()
@@ -165,7 +204,7 @@ class UndoTest : public QObject {
     // Qt's history would hold a thousand characters; Undo still works.
     QVERIFY(!field->isUndoAvailable());
     QCOMPARE(field->cursorPosition(), 1000);
-    QVERIFY(Pick(field, QKeySequence::Undo));
+    QVERIFY(Pick(field, u"edit-undo"));
     QCOMPARE(field->text(), QString());
   }
 };

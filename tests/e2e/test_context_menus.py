@@ -20,9 +20,11 @@ from desktop import App, children, key, role_of, role_words, type_text, wait_for
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 
 # Entries as the accessibility bus names them: the access letter without its
-# "&", then a tab and the shortcut; a separator is an empty entry.
-NAME_FIELD_MENU = ["เลิกทำ(U)\tCtrl+Z", "ทำซ้ำ(R)\tCtrl+Shift+Z", "", "ตัด(T)\tCtrl+X",
-                   "คัดลอก(C)\tCtrl+C", "วาง(P)\tCtrl+V", "ลบ", "", "เลือกทั้งหมด\tCtrl+A"]
+# "&", then a tab and the shortcut; a separator is an empty entry. A name
+# field refuses every shortcut key (each types a control character), so its
+# menu shows none.
+NAME_FIELD_MENU = ["เลิกทำ(U)", "ทำซ้ำ(R)", "", "ตัด(T)", "คัดลอก(C)", "วาง(P)", "ลบ", "",
+                   "เลือกทั้งหมด"]
 READ_ONLY_TEXT_MENU = ["คัดลอก(C)\tCtrl+C", "", "เลือกทั้งหมด\tCtrl+A"]
 SCROLL_BAR_MENU = ["เลื่อนมาที่นี่", "", "บนสุด", "ล่างสุด", "", "ขึ้นหนึ่งหน้า", "ลงหนึ่งหน้า", "",
                    "เลื่อนขึ้น", "เลื่อนลง"]
