@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,8 +14,25 @@ namespace love {
 // separates phrases), never inside a character cluster, and they keep set
 // phrases such as ไม่ได้ or คนรอบข้าง whole. Every character of the paragraphs
 // lies in the Basic Multilingual Plane, so an offset is also a UTF-16 index.
-// Empty outside 0 to 9.
+// Empty outside 0 to 9. The table is made by engine/line-breaks/make_table.py.
 [[nodiscard]] std::span<const std::uint16_t> LineBreaks(int loveNumber) noexcept;
+
+// The weak ones among LineBreaks(loveNumber): starts between two words that
+// read as one phrase (อีก|ไม่นาน, รัก|กัน), where a line begins only if it
+// cannot end well otherwise. Sorted; empty outside 0 to 9.
+[[nodiscard]] std::span<const std::uint16_t> WeakLineBreaks(int loveNumber) noexcept;
+
+// Where a wrapped line of paragraph `loveNumber` that begins at `start`
+// ends, when the text from `start` up to `fits` fits on it: the last
+// allowed start up to `fits`, or an earlier one where that is better
+// read: not at a weak start if the line can end at the word before it
+// without losing more than a quarter of its text, and not so that one
+// short word (under four characters) is left alone on the last line if the
+// line can give up its own last word to go with it. Returns the
+// paragraph's length if all of the rest fits, and `start` if no allowed
+// start fits (the line has to part a word). Lengths are judged in spacing
+// characters, which is what both front ends can count.
+[[nodiscard]] std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits) noexcept;
 
 // Whether a line may begin with `next` after a line that ends with `previous`
 // without splitting a Thai cluster: never before a combining vowel or tone

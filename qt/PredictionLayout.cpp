@@ -10,7 +10,6 @@
 #include <QTextLayout>
 #include <QtMath>
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -32,18 +31,18 @@ const std::array<QString, 10>& Paragraphs()
   return paragraphs;
 }
 
-std::span<const std::uint16_t> BreaksOf(const QString& text)
+int LoveNumberOf(const QString& text)
 {
   if (text.isEmpty()) {
-    return {};
+    return -1;
   }
   const auto& paragraphs = Paragraphs();
   for (std::size_t n = 0; n < paragraphs.size(); ++n) {
     if (text == paragraphs[n]) {
-      return love::LineBreaks(static_cast<int>(n));
+      return static_cast<int>(n);
     }
   }
-  return {};
+  return -1;
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ PredictionLayout::PredictionLayout(QTextDocument* document) : QPlainTextDocument
 
 QRectF PredictionLayout::blockBoundingRect(const QTextBlock& block) const
 {
-  if (block.isValid() && !breaks_.empty()) {
+  if (block.isValid() && loveNumber_ >= 0) {
     ensureBlockLayout(block);
     Rewrap(block);
   }
@@ -61,7 +60,8 @@ QRectF PredictionLayout::blockBoundingRect(const QTextBlock& block) const
 
 void PredictionLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-  breaks_ = BreaksOf(document()->toPlainText());
+  loveNumber_ = LoveNumberOf(document()->toPlainText());
+  lineEnds_.clear();
   QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }
 
@@ -72,48 +72,50 @@ void PredictionLayout::Rewrap(const QTextBlock& block) const
   if (block.position() != 0 || layout->lineCount() < 2) {
     return;
   }
-  const auto allowed = [this, &block](int end) {
-    return end >= block.length() - 1 ||
-           std::ranges::binary_search(breaks_, static_cast<std::uint16_t>(end));
-  };
-  bool wrappedWell = true;
-  for (int i = 0; wrappedWell && i + 1 < layout->lineCount(); ++i) {
-    const QTextLine line = layout->lineAt(i);
-    wrappedWell = allowed(line.textStart() + line.textLength());
-  }
-  if (wrappedWell) {
-    return;
+  // The last line always has the box's width (it is never cut back), so it
+  // tells whether these are still the lines laid out here for this width or
+  // Qt has laid the block out anew.
+  const qreal width = layout->lineAt(layout->lineCount() - 1).width();
+  if (width == laidOutWidth_ && static_cast<qsizetype>(layout->lineCount()) == lineEnds_.size()) {
+    bool same = true;
+    for (int i = 0; same && i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      same = line.textStart() + line.textLength() == lineEnds_[i];
+    }
+    if (same) {
+      return;
+    }
   }
 
-  // Qt's own lines, but each one that ends where no line may begin is cut
-  // back to the last allowed start on it: laid out again with the width up to
-  // there, so Qt's line breaker itself ends it at that word boundary.
-  // The last line keeps the width of the box (lines are only ever cut before
-  // an allowed start, and the last one ends the text).
-  const qreal width = layout->lineAt(layout->lineCount() - 1).width();
+  // Each line as Qt's line breaker fills it at the box's width, then ended
+  // where love::LineEnd says: laid out again with the width up to there, so
+  // Qt's breaker itself ends it at that start (every allowed start is one of
+  // its Thai word boundaries too). Where no allowed start fits, Qt's own
+  // line stays: the word is wider than the box.
   const qreal margin = document()->documentMargin();
   const int linesBefore = document()->lineCount();
   qreal height = 0;
+  lineEnds_.clear();
   layout->beginLayout();
   for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
     line.setLeadingIncluded(true);
     line.setLineWidth(width);
     const int start = line.textStart();
-    const int end = start + line.textLength();
-    if (!allowed(end)) {
-      const auto last = std::ranges::lower_bound(breaks_, static_cast<std::uint16_t>(end));
-      if (last != breaks_.begin() && *std::prev(last) > start) {
-        const int cut = *std::prev(last);
-        line.setLineWidth(line.cursorToX(cut) - line.cursorToX(start) + 1.0 / 64);
-      }
+    const int filled = start + line.textLength();
+    const auto end = static_cast<int>(love::LineEnd(loveNumber_, static_cast<std::size_t>(start),
+                                                    static_cast<std::size_t>(filled)));
+    if (end > start && end < filled) {
+      line.setLineWidth(line.cursorToX(end) - line.cursorToX(start) + 1.0 / 64);
     }
     line.setPosition(QPointF(margin, height));
     height += line.height();
     if (line.leading() < 0) {
       height += qCeil(line.leading());
     }
+    lineEnds_.append(line.textStart() + line.textLength());
   }
   layout->endLayout();
+  laidOutWidth_ = width;
 
   QTextBlock changed = block;
   changed.setLineCount(layout->lineCount());

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QPlainTextDocumentLayout>
-
-#include <cstdint>
-#include <span>
 
 class QPlainTextEdit;
 
 // Lays out a plain text box as Qt does, except that while the box shows one
-// of the prediction paragraphs, a line begins only where love::LineBreaks
-// allows: Qt's Thai word breaks split set phrases such as ไม่ได้ or คนรอบข้าง
-// across lines. The text itself is left alone, so a copy or a screen reader
-// gets exactly the paragraph.
+// of the prediction paragraphs, each line ends where love::LineEnd chooses:
+// only where the core's table lets a line begin (Qt's Thai word breaks split
+// set phrases such as ไม่ได้ or คนรอบข้าง across lines), and not at a weak
+// join or before a lone short last word where the line can do better. The
+// text itself is left alone, so a copy or a screen reader gets exactly the
+// paragraph.
 class PredictionLayout : public QPlainTextDocumentLayout {
   Q_OBJECT
  public:
@@ -29,8 +29,12 @@ class PredictionLayout : public QPlainTextDocumentLayout {
  private:
   void Rewrap(const QTextBlock& block) const;
 
-  // The allowed line starts of the paragraph on show; empty for other text.
-  std::span<const std::uint16_t> breaks_;
+  // The love number of the paragraph on show; -1 for other text.
+  int loveNumber_ = -1;
+  // Where the lines laid out last end, and at what width, so that Qt's
+  // repeated questions about an unchanged block cost nothing.
+  mutable QList<int> lineEnds_;
+  mutable qreal laidOutWidth_ = -1;
 };
 
 // Gives the box a document of its own laid out by PredictionLayout, with the

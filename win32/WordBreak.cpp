@@ -99,15 +99,14 @@ std::size_t ClusterBreakRight(std::wstring_view text, std::size_t current)
   return text.size();
 }
 
-// The largest word boundary of the paragraph in (offset, offset + current],
-// relative to the pointer; else the cluster rule's answer.
+// Where the line that begins at the pointer ends, if the text fits on it up
+// to `current` (the control asks again, further left, while it does not):
+// the core's choice, relative to the pointer; else the cluster rule's answer.
 std::size_t WordBreakLeft(std::wstring_view text, const Place& place, std::size_t current)
 {
-  const std::span<const std::uint16_t> breaks = LineBreaks(place.loveNumber);
-  const std::size_t target = place.offset + current;
-  const auto after = std::upper_bound(breaks.begin(), breaks.end(), target);
-  if (after != breaks.begin() && *(after - 1) > place.offset) {
-    return *(after - 1) - place.offset;
+  const std::size_t end = LineEnd(place.loveNumber, place.offset, place.offset + current);
+  if (end > place.offset) {
+    return std::min(end - place.offset, text.size());
   }
   // No word fits on the line: part the first word at a cluster, never at 0,
   // which would let the box break anywhere.

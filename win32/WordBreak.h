@@ -11,9 +11,11 @@
 
 namespace love::win32 {
 
-// Breaks a prediction paragraph at its Thai word boundaries from the core
-// (love::LineBreaks), and only where no word fits on a line at the nearest
-// cluster boundary. Text that is not a paragraph breaks as ClusterWordBreak.
+// Breaks a prediction paragraph where the core chooses (love::LineEnd: at its
+// Thai word boundaries, not at a weak join or before a lone short last word
+// where the line can do better), and only where no word fits on a line at
+// the nearest cluster boundary. Text that is not a paragraph breaks as
+// ClusterWordBreak.
 int CALLBACK PredictionWordBreak(LPWSTR text, int current, int count, int code);
 
 // Breaks after a space if there is one on the line, else at the nearest

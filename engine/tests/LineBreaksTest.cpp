@@ -9,6 +9,7 @@
 #include <thai/thwbrk.h>
 #include <thai/thwchar.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "PredictionTexts.h"
+#include "ThaiLineWords.h"
 
 namespace {
 
@@ -95,31 +97,15 @@ std::set<std::size_t> CellBoundaries(const std::u32string& text)
   return out;
 }
 
-// Compounds and set phrases that a reader expects on one line, with a
-// paragraph each is known to be in. The table keeps every occurrence whole,
-// in whichever paragraph.
-struct Phrase {
-  int loveNumber;
-  std::u32string_view text;
-};
-constexpr auto kKeptWhole = std::to_array<Phrase>({
-    {0, U"ทุ่มเทเข้าไว้"},
-    {1, U"ยุ่งเกี่ยวกับ"},
-    {5, U"ไม่ได้"},
-    {6, U"ทุกหนทุกแห่ง"},
-    {6, U"ร่วมกัน"},
-    {7, U"คนรอบข้าง"},
-    {9, U"คนรอบข้าง"},
-    {9, U"แต่อย่างใด"},
-});
-
-std::set<std::size_t> InsideKeptPhrases(const std::u32string& text)
+// Offsets strictly inside an occurrence of one of the words.
+template <typename Words>
+std::set<std::size_t> Inside(const std::u32string& text, const Words& words)
 {
   std::set<std::size_t> out;
-  for (const Phrase& phrase : kKeptWhole) {
-    for (auto at = text.find(phrase.text); at != std::u32string::npos;
-         at = text.find(phrase.text, at + 1)) {
-      for (std::size_t i = at + 1; i < at + phrase.text.size(); ++i) {
+  for (const std::string_view word : words) {
+    const std::u32string w = Decode(word);
+    for (auto at = text.find(w); at != std::u32string::npos; at = text.find(w, at + 1)) {
+      for (std::size_t i = at + 1; i < at + w.size(); ++i) {
         out.insert(i);
       }
     }
@@ -127,23 +113,14 @@ std::set<std::size_t> InsideKeptPhrases(const std::u32string& text)
   return out;
 }
 
-// The table as its source spells it, for pasting after a rewording.
-std::string AsSource(const std::set<std::size_t>& offsets)
-{
-  std::string out;
-  for (const std::size_t at : offsets) {
-    out += (out.empty() ? "" : ", ") + std::to_string(at);
-  }
-  return out;
-}
-
 class LineBreaksOf : public testing::TestWithParam<int> {};
 
-TEST_P(LineBreaksOf, AreLibthaiWordBoundariesButNotInsideKeptPhrases)
+TEST_P(LineBreaksOf, AreLibthaiWordBoundariesOutsideTheWordsKeptWhole)
 {
   const int loveNumber = GetParam();
   const std::u32string text = Decode(love::PredictionText(loveNumber));
   const std::span<const std::uint16_t> breaks = love::LineBreaks(loveNumber);
+  ASSERT_FALSE(breaks.empty());
 
   std::size_t previous = 0;
   for (const std::uint16_t at : breaks) {
@@ -154,25 +131,50 @@ TEST_P(LineBreaksOf, AreLibthaiWordBoundariesButNotInsideKeptPhrases)
 
   const std::set<std::size_t> words = WordBoundaries(text);
   const std::set<std::size_t> cells = CellBoundaries(text);
-  const std::set<std::size_t> kept = InsideKeptPhrases(text);
+  const std::set<std::size_t> kept = Inside(text, love::test::kWordsKeptWhole);
   for (const std::uint16_t at : breaks) {
     EXPECT_TRUE(words.contains(at))
         << at << " is not a word boundary: ..." << Encode(text.substr(at - 1, 2)) << "...";
     EXPECT_TRUE(cells.contains(at)) << at << " splits a cluster";
-    EXPECT_FALSE(kept.contains(at)) << at << " splits a kept phrase";
+    EXPECT_FALSE(kept.contains(at))
+        << "a line may begin inside a word kept whole: ..." << Encode(text.substr(at - 6, 6)) << "|"
+        << Encode(text.substr(at, 6)) << "...";
   }
-
-  // Every word boundary outside the kept phrases is in the table, so no line
-  // has to run on past a word it could have ended at.
+  // Everywhere else a line may begin at any word boundary: the table does not
+  // run lines on past where a reader would end them. (A phrase newly kept
+  // whole belongs in the tests' list too.)
   std::set<std::size_t> expected;
   for (const std::size_t at : words) {
     if (!kept.contains(at)) {
       expected.insert(at);
     }
   }
-  const std::set<std::size_t> actual(breaks.begin(), breaks.end());
-  EXPECT_EQ(actual, expected) << "paragraph " << loveNumber << " wants {" << AsSource(expected)
-                              << "}";
+  EXPECT_EQ(std::set<std::size_t>(breaks.begin(), breaks.end()), expected)
+      << "paragraph " << loveNumber;
+}
+
+TEST_P(LineBreaksOf, MarkEveryListedWeakJoinWeak)
+{
+  const int loveNumber = GetParam();
+  const std::u32string text = Decode(love::PredictionText(loveNumber));
+  const std::span<const std::uint16_t> breaks = love::LineBreaks(loveNumber);
+  const std::span<const std::uint16_t> weak = love::WeakLineBreaks(loveNumber);
+  for (const std::uint16_t at : weak) {
+    EXPECT_TRUE(std::ranges::binary_search(breaks, at)) << at << " is weak but not allowed";
+  }
+  for (const std::string_view join : love::test::kWeakJoins) {
+    const std::size_t bar = Decode(join.substr(0, join.find('|'))).size();
+    std::string joined(join);
+    joined.erase(joined.find('|'), 1);
+    const std::u32string j = Decode(joined);
+    for (auto at = text.find(j); at != std::u32string::npos; at = text.find(j, at + 1)) {
+      const auto start = static_cast<std::uint16_t>(at + bar);
+      if (std::ranges::binary_search(breaks, start)) {
+        EXPECT_TRUE(std::ranges::binary_search(weak, start))
+            << Encode(text.substr(at, j.size())) << " at " << start << " is not marked weak";
+      }
+    }
+  }
 }
 
 TEST_P(LineBreaksOf, OffsetsAreAlsoUtf16Indices)
@@ -203,12 +205,15 @@ std::string LoveNumberName(const testing::TestParamInfo<int>& param)
 
 INSTANTIATE_TEST_SUITE_P(Paragraph, LineBreaksOf, testing::Range(0, 10), LoveNumberName);
 
-TEST(LineBreaks, EveryKeptPhraseIsInItsParagraph)
+TEST(LineBreaks, EveryListedWordIsInSomeParagraph)
 {
-  for (const Phrase& phrase : kKeptWhole) {
-    EXPECT_NE(Decode(love::PredictionText(phrase.loveNumber)).find(phrase.text),
-              std::u32string::npos)
-        << Encode(phrase.text) << " not in paragraph " << phrase.loveNumber;
+  // A listed word that no paragraph holds any longer checks nothing.
+  for (const std::string_view word : love::test::kWordsKeptWhole) {
+    bool found = false;
+    for (int n = 0; n <= 9 && !found; ++n) {
+      found = love::PredictionText(n).find(word) != std::string_view::npos;
+    }
+    EXPECT_TRUE(found) << word;
   }
 }
 
@@ -216,6 +221,8 @@ TEST(LineBreaks, NoneOutsideTheTable)
 {
   EXPECT_TRUE(love::LineBreaks(-1).empty());
   EXPECT_TRUE(love::LineBreaks(10).empty());
+  EXPECT_TRUE(love::WeakLineBreaks(-1).empty());
+  EXPECT_TRUE(love::WeakLineBreaks(10).empty());
 }
 
 TEST(IsClusterBoundary, Cases)
@@ -244,6 +251,39 @@ TEST(IsClusterBoundary, Cases)
     EXPECT_EQ(love::IsClusterBoundary(c.previous, c.next), c.boundary)
         << Encode(std::u32string{c.previous, c.next});
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineEnd, Cases)
+{
+  // Paragraph 0 as the cases see it: lines may begin at ...187, 190, 193...
+  // (190 before ถาม, 193 the weak start in ถาม|ใจ, 195), and at 415, 418 and 422,
+  // before its last word ดวง; it is 425 characters long.
+  struct Case {
+    const char* what;
+    std::size_t start;
+    std::size_t fits;
+    std::size_t end;
+  };
+  constexpr auto kCases = std::to_array<Case>({
+      {"the rest fits: the paragraph's end", 380, 425, 425},
+      {"the rest fits with room to spare", 380, 600, 425},
+      {"no allowed start fits: the line's own start", 0, 12, 0},
+      {"the last allowed start that fits", 150, 189, 187},
+      {"an allowed start right at the limit", 150, 190, 190},
+      {"a weak start gives way to the word before", 150, 193, 190},
+      {"also when the line could hold some of the next word", 150, 194, 190},
+      {"a weak start stays if the line would lose over a quarter", 187, 193, 193},
+      {"a short last word takes the word before with it", 380, 424, 418},
+      {"unless the line has no other word to give", 418, 424, 422},
+  });
+  for (const Case& c : kCases) {
+    EXPECT_EQ(love::LineEnd(0, c.start, c.fits), c.end) << c.what;
+  }
+  EXPECT_EQ(love::LineEnd(-1, 0, 10), 0u) << "no paragraph";
 }
 
 }  // namespace

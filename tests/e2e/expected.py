@@ -85,3 +85,59 @@ def paragraph_fault(shown, number):
 def is_paragraph_of(shown, number):
     """Whether a prediction box's text is the paragraph of that love number, whole."""
     return paragraph_fault(shown, number) is None
+
+
+# Words and set phrases that a line never begins inside, in whichever
+# paragraph they occur, as a Thai reader says: written down here, apart from
+# the program's line-break table and the list it is made from.
+WORDS_KEPT_WHOLE = [
+    "ในเมื่อ", "ใครต่อใคร", "เกินไป", "สักนิด", "ตลอดเวลา", "ความรัก", "คำถาม", "เพียงใด",
+    "ไม่มีวัน", "ราวกับ", "บางครั้ง", "ตอนนี้", "ไม่นาน", "สักพัก", "ยืนยาว", "เอาแต่ใจ",
+    "นานแสนนาน", "ตัดสินใจ", "ชั่วครู่", "ผลิบาน", "ชิดใกล้", "วิถีชีวิต", "ห่างไกล", "มากกว่า",
+    "เท่านี้", "ขอให้", "คำพูด", "บอกลา",
+    "ทุ่มเทเข้าไว้", "ยุ่งเกี่ยวกับ", "ไม่ได้", "ทุกหนทุกแห่ง", "ร่วมกัน", "คนรอบข้าง", "แต่อย่างใด",
+]
+
+# Joins where a line may begin (at the bar) but a typesetter would rather it
+# did not, where the line can do otherwise.
+WEAK_JOINS = [
+    "อีก|ไม่นาน", "ห่าง|กัน", "ความ|เอาแต่ใจ", "มาก|นัก", "คลาด|กัน", "ขอ|ให้", "คน|สองคน",
+    "อยาก|ให้", "รัก|กัน", "การ|ตัดสินใจ", "ให้|กัน", "ก็ต้อง|เกิด", "คุณ|กับเขา", "ถาม|ใจ",
+    "ได้|แล้ว", "ฝ่าย|หนึ่ง", "ใกล้|กัน",
+]
+
+# Under this many characters, a word alone on a paragraph's last line looks
+# dropped there.
+SHORT_WORD_LENGTH = 4
+
+
+def line_faults(text, starts, word_starts):
+    """What a Thai reader faults in the lines of a paragraph that begin at
+    `starts` (the first one at 0): listed words split, a short word alone on
+    the last line though the line before had another word to give up (a
+    word start of `word_starts` not inside a listed word), and lines that
+    begin at a weak join. Each fault is the text around it, with a bar."""
+
+    def around(at):
+        return text[max(0, at - 8):at] + "|" + text[at:at + 8]
+
+    inside = set()
+    for word in WORDS_KEPT_WHOLE:
+        at = text.find(word)
+        while at >= 0:
+            inside.update(range(at + 1, at + len(word)))
+            at = text.find(word, at + 1)
+    splits = [around(s) for s in starts[1:] if s in inside]
+    weak = []
+    for s in starts[1:]:
+        for join in WEAK_JOINS:
+            bar = join.index("|")
+            if s >= bar and text.startswith(join.replace("|", ""), s - bar):
+                weak.append(around(s))
+    lone = []
+    if len(starts) >= 2:
+        before, last = starts[-2], starts[-1]
+        if len(text[last:].strip()) < SHORT_WORD_LENGTH and any(
+                before < w < last and w not in inside for w in word_starts):
+            lone.append(around(last))
+    return {"splits": splits, "lone": lone, "weak": weak}

@@ -34,7 +34,7 @@ import unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tests", "e2e"))
-from expected import paragraph_fault  # noqa: E402
+from expected import line_faults, paragraph_fault  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -75,6 +75,9 @@ UNMAPPED_FACE = "Loma"
 # undo, which undoes itself, so there is no redo entry.
 NAME_FIELD_MENU = ["เลิกทำ(&U)", "", "ตัด(&T)", "คัดลอก(&C)", "วาง(&P)", "ลบ", "", "เลือกทั้งหมด"]
 READ_ONLY_MENU = ["คัดลอก(&C)", "", "เลือกทั้งหมด"]
+# The grid the line breaks are measured over (--line-grid).
+GRID_FONTS = ["Loma", "Garuda", "Norasi", "Kinnari"]
+GRID_DPIS = [96, 120, 144, 168, 192]
 
 # First names that give each love number with the second name "x", by the
 # vowel weights a = 1, e = 5, i = 1, o = 2, u = 2; the opening words of each
@@ -931,6 +934,11 @@ def paragraph_case(number):
             check(unicodedata.category(text[start]) != "Mn",
                   f"a line starts with a combining mark: {around}")
             check(start in words, f"a line starts inside a word: {around}")
+        faults = line_faults(text, starts, words)
+        env.setdefault("line_faults", []).append(faults)
+        if not env.get("measuring"):
+            check(not faults["splits"], f"a listed word is split: {' '.join(faults['splits'])}")
+            check(not faults["lone"], f"a short word alone on the last line: {faults['lone']}")
 
         # Ink on every line in view, and none below the text.
         shot = d.screenshot(f"paragraph-{env['font']}-{env['dpi']}dpi-{number}.png")
@@ -946,7 +954,9 @@ def paragraph_case(number):
             check(not any(rows[below:]), "ink below the last line")
         env.setdefault("figures", []).append(
             f"{env['font']} {env['dpi']} dpi, paragraph {number}: {len(lines)} lines, "
-            f"{len(in_view)} in view")
+            f"{len(in_view)} in view, {len(faults['weak'])} weak breaks"
+            + "".join(f", {kind} {' '.join(where)}" for kind, where in faults.items() if where))
+        env.setdefault("line_counts", []).append(len(lines))
 
     case.independent = True
     return case
@@ -1072,12 +1082,13 @@ def main():
     parser.add_argument("--artifacts", default=None, help="where screenshots are kept")
     parser.add_argument("--run", type=int, action="append",
                         help="run only these of the runs (0-based, repeatable)")
-    parser.add_argument("--all-fonts-and-scales", action="store_true",
-                        help="instead, only the paragraphs with each font at 96, 120 and 144 dpi")
+    parser.add_argument("--line-grid", action="store_true",
+                        help="instead, only the paragraphs with each of the grid's fonts at each "
+                        "of its DPIs, and the line-break figures over them")
     args = parser.parse_args()
     runs = RUNS
-    if args.all_fonts_and_scales:
-        runs = [(font, dpi, None, grid(font, dpi)) for font in FONTS for dpi in (96, 120, 144)]
+    if args.line_grid:
+        runs = [(font, dpi, None, grid(font, dpi)) for font in GRID_FONTS for dpi in GRID_DPIS]
     exe, probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
 
     passed = failed = skipped = 0
@@ -1086,6 +1097,8 @@ def main():
     os.makedirs(artifacts, exist_ok=True)
     desktop = Desktop(workdir, artifacts)
     figures = []
+    line_figures = []
+    grand = {}
     try:
         started = time.monotonic()
         desktop.start()
@@ -1102,7 +1115,7 @@ def main():
             if desktop.dpi() != dpi:
                 desktop.set_dpi(dpi)
             env = {"desktop": desktop, "dpi": dpi, "font": font, "paragraph": paragraph,
-                   "thai": thai}
+                   "thai": thai, "measuring": args.line_grid}
             face = UNMAPPED_FACE if font == UNMAPPED else "Tahoma"
             env["face"] = face
             program = Program(desktop, exe, probe, face)
@@ -1141,6 +1154,16 @@ def main():
                         pass
             program.stop()
             figures += env.get("figures", [])
+            if env.get("line_faults"):
+                tally = {kind: sum(len(f[kind]) for f in env["line_faults"])
+                         for kind in ("splits", "lone", "weak")}
+                grand = {kind: grand.get(kind, 0) + n for kind, n in tally.items()} | {
+                    "shown": grand.get("shown", 0) + len(env["line_faults"]),
+                    "lines": grand.get("lines", 0) + sum(env.get("line_counts", []))}
+                line_figures.append(
+                    f"{font} {dpi} dpi: {len(env['line_faults'])} paragraphs, "
+                    f"{tally['splits']} split words, {tally['lone']} lone short last words, "
+                    f"{tally['weak']} weak breaks")
     finally:
         desktop.stop()
         for prefix in desktop.prefixes.values():
@@ -1149,6 +1172,12 @@ def main():
             shutil.rmtree(workdir, ignore_errors=True)
     for figure in figures:
         print(f"     {figure}")
+    for figure in line_figures:
+        print(f"line-break figures: {figure}")
+    if grand:
+        print(f"line-break figures in all: {grand['shown']} paragraphs shown, {grand['lines']} "
+              f"lines, {grand['splits']} split words, {grand['lone']} lone short last words, "
+              f"{grand['weak']} weak breaks")
     print(f"screenshots in {artifacts}")
     line = f"windows-e2e: {passed} passed, {failed} failed"
     print(line + (f", {skipped} skipped" if skipped else ""))
