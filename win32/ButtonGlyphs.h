@@ -3,7 +3,8 @@
 
 // The glyphs of the Predict and Close buttons: 18 x 18 images side by side in
 // one bitmap, normal then disabled, on an olive background that is drawn
-// transparent.
+// transparent; at 144 dpi and above, the vector drawings of the same glyphs
+// rendered for the scale (PNG resources beside the bitmap, see Unit1.rc).
 
 #include <windows.h>
 // Needs windows.h before it.

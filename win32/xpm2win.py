@@ -4,9 +4,9 @@
 takes: a palette BMP for a glyph strip, an ICO for the application icon.
 
     xpm2win.py bmp IN.xpm OUT.bmp
-    xpm2win.py ico IN.xpm OUT.ico
+    xpm2win.py ico IN.xpm OUT.ico [SIZE=RENDER.png ...]
 
-The artwork is drawn once, as XPM, for both front ends. Pictures of up to 16
+The pixel artwork is drawn once, as XPM, for both front ends. Pictures of up to 16
 colours are written with 4 bits a pixel, as drawn. In an icon the XPM colour
 "None" becomes the icon's transparent mask; a BMP has no mask (the glyphs name
 their transparent colour instead), so "None" is an error there.
@@ -16,7 +16,9 @@ for the sizes Windows asks for in its shell and caption bars, 16, 24, 32 and
 48 px images with 32 bits a pixel and 256 px as a PNG. Each pixel of those is
 the area-weighted mean of the artwork pixels it covers (a box filter, in
 premultiplied alpha), so whole multiples stay crisp blocks and other sizes
-keep an even outline. Nothing in the output depends on the time or the
+keep an even outline. A size given as SIZE=RENDER.png takes that picture
+instead: the vector drawing rendered at that size (8-bit RGBA PNG), for the
+sizes where an enlarged 32 px picture would look blocky. Nothing in the output depends on the time or the
 machine, so two builds give the same bytes.
 """
 
@@ -191,7 +193,52 @@ def png(rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
-def write_ico(src, dst):
+def read_png(path):
+    """The rows of (r, g, b, a) of a non-interlaced 8-bit RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path} is not a PNG")
+    at, idat, header = 8, b"", None
+    while at < len(data):
+        length, kind = struct.unpack_from(">I4s", data, at)
+        body = data[at + 8:at + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        at += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if (depth, colour, interlace) != (8, 6, 0):
+        raise ValueError(f"{path}: not 8-bit RGBA without interlacing")
+    raw = zlib.decompress(idat)
+    stride = 4 * width
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            left = line[x - 4] if x >= 4 else 0
+            up = previous[x]
+            corner = previous[x - 4] if x >= 4 else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + up) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                predictor = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[x] = (line[x] + predictor) & 0xFF
+        rows.append([tuple(line[i:i + 4]) for i in range(0, stride, 4)])
+        previous = line
+    return width, height, rows
+
+
+def write_ico(src, dst, renders=None):
+    renders = renders or {}
     width, height, pixels = parse_xpm(src)
     if width > 256 or height > 256:
         raise ValueError(f"{src}: an icon is at most 256 x 256")
@@ -199,7 +246,12 @@ def write_ico(src, dst):
     info, bits = dib(width, height, pixels, palette_of(pixels, [(0, 0, 0)]), with_mask=True)
     images = [(width, height, 16, 4, info + bits)]
     for size in ICON_SIZES:
-        rows = resample(width, height, pixels, size)
+        if size in renders:
+            w, h, rows = read_png(renders[size])
+            if (w, h) != (size, size):
+                raise ValueError(f"{renders[size]} is {w} x {h}, not {size} x {size}")
+        else:
+            rows = resample(width, height, pixels, size)
         images.append((size, size, 0, 32, png(rows) if size >= PNG_FROM else dib32(rows)))
     offset = 6 + 16 * len(images)
     with open(dst, "wb") as f:
@@ -213,11 +265,18 @@ def write_ico(src, dst):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("bmp", "ico"):
+    if len(argv) < 4 or argv[1] not in ("bmp", "ico") or (argv[1] == "bmp" and len(argv) != 4):
         print(__doc__.strip(), file=sys.stderr)
         return 2
     try:
-        (write_bmp if argv[1] == "bmp" else write_ico)(argv[2], argv[3])
+        if argv[1] == "bmp":
+            write_bmp(argv[2], argv[3])
+        else:
+            renders = {}
+            for item in argv[4:]:
+                size, _, path = item.partition("=")
+                renders[int(size)] = path
+            write_ico(argv[2], argv[3], renders)
     except (OSError, ValueError) as e:
         print(f"xpm2win: {e}", file=sys.stderr)
         return 1

@@ -37,7 +37,8 @@ if [ ${#foreign[@]} -ne 0 ]; then
   exit 1
 fi
 
-/usr/bin/python3 win32/tests/check_exe.py "$exe" build/windows/win32/love-predict.ico
+/usr/bin/python3 win32/tests/check_exe.py "$exe" build/windows/win32/love-predict.ico \
+  build/windows/win32/*-glyph-*.png
 
 # The same sources in another folder, configured and built afresh (the exe
 # alone), give the same exe.

@@ -4,19 +4,28 @@
 images of its icon and the strings of its version resource, in English
 and in Thai.
 
-    check_exe.py EXE ICO
+    check_exe.py EXE ICO [RENDER.png ...]
 
-ICO is the icon the build converted from the artwork; each of its images must
-be in the exe as it is in the icon.
+ICO is the icon the build made from the artwork; each of its images must be
+in the exe as it is in the icon, and the 48 and 256 px ones must be the
+vector drawing rendered, not the 32 px pixel art enlarged. Each RENDER (the
+button glyphs drawn for 144 dpi and above) must be in the exe as it is.
 """
 
 import struct
+import subprocess
 import sys
 
 MAX_BYTES = 200 * 1024
 # (width, bits per pixel) of the images the icon must hold: the 16-colour
 # picture as drawn, and the sizes the shell and caption bars ask for.
 ICON_IMAGES = {(32, 4), (16, 32), (24, 32), (32, 32), (48, 32), (256, 32)}
+# Images that must be drawn for their size: the pixel art enlarged has two
+# levels of alpha at 256 px (8 x 8 blocks) and five at 48 px (box-filtered
+# by 1.5); a drawing's smooth edge has many.
+DRAWN_SIZES = (48, 256)
+MIN_ALPHA_LEVELS = 16
+
 # The strings of each block of the version resource, by language and code
 # page: US English and Thai, both UTF-16 (1200).
 COMMON_STRINGS = {
@@ -97,8 +106,16 @@ def version_blocks(exe):
     return blocks, translations
 
 
+def alpha_levels(ico_path, index):
+    """The number of distinct alpha values in one image of an icon."""
+    out = subprocess.run(["convert", f"ico:{ico_path}[{index}]", "-alpha", "extract",
+                          "-format", "%k", "info:"], check=True, capture_output=True,
+                         text=True).stdout
+    return int(out.strip())
+
+
 def main(argv):
-    if len(argv) != 3:
+    if len(argv) < 3:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     with open(argv[1], "rb") as f:
@@ -112,6 +129,17 @@ def main(argv):
     for (width, bpp), image in sorted(images.items()):
         if image not in exe:
             problems.append(f"the {width} px {bpp}-bit icon image is not in the exe")
+    order = list(images)
+    for size in DRAWN_SIZES:
+        if (size, 32) in images:
+            levels = alpha_levels(argv[2], order.index((size, 32)))
+            if levels < MIN_ALPHA_LEVELS:
+                problems.append(f"the {size} px icon image has {levels} levels of alpha: "
+                                "the pixel art enlarged, not the drawing")
+    for render in argv[3:]:
+        with open(render, "rb") as f:
+            if f.read() not in exe:
+                problems.append(f"{render} is not in the exe")
     blocks, translations = version_blocks(exe)
     if set(blocks) != set(VERSION_BLOCKS):
         problems.append(f"version blocks {sorted(blocks)}, not {sorted(VERSION_BLOCKS)}")

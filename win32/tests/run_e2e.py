@@ -272,6 +272,14 @@ class Desktop:
                              check=True, stdout=subprocess.PIPE, timeout=30).stdout
         return {tuple(raw[i:i + 3]) for i in range(0, len(raw) - 2, 3)}
 
+    def count(self, path, rect, colour):
+        """How many pixels inside rect of a screenshot are of one colour."""
+        left, top, right, bottom = rect
+        raw = subprocess.run(["convert", path, "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                              "+repage", "-depth", "8", "rgb:-"],
+                             check=True, stdout=subprocess.PIPE, timeout=30).stdout
+        return sum(1 for i in range(0, len(raw) - 2, 3) if tuple(raw[i:i + 3]) == colour)
+
     def kill_wine(self):
         try:
             subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30,
@@ -438,7 +446,19 @@ def case_artwork(p, env):
     for name, colours in (("BitBtn1", PREDICT_GLYPH), ("BitBtn2", CLOSE_GLYPH)):
         seen = env["desktop"].pixels(shot, p.last["controls"][name]["screen"])
         check(colours <= seen, f"{name} does not show its glyph")
-        check(OLIVE not in seen, f"{name}'s glyph background is not transparent")
+        # A background left opaque is a block of olive; the drawn door's
+        # edge, half black and half yellow, can blend to a pixel or two of it.
+        olive = env["desktop"].count(shot, p.last["controls"][name]["screen"], OLIVE)
+        check(olive < scale(18, env["dpi"]), f"{name}'s glyph background is not transparent "
+              f"({olive} olive pixels)")
+    # The check mark's two greens: the pixel art has nothing between them, so
+    # enlarged it shows none; drawn for the scale, its edges blend them.
+    seen = env["desktop"].pixels(shot, p.last["controls"]["BitBtn1"]["screen"])
+    blended = any(r < 0x30 and b < 0x30 and 0x90 <= g <= 0xF0 for r, g, b in seen)
+    if env["dpi"] >= 144:
+        check(blended, f"at {env['dpi']} dpi the check mark is the pixel art enlarged")
+    else:
+        check(not blended, f"at {env['dpi']} dpi the check mark is not the pixel art")
     left, top, right, _ = p.last["window"]["rect"]
     caption = (left, top, left + (right - left) // 3, top + scale(26, env["dpi"]))
     check(ICON & env["desktop"].pixels(shot, caption), "no application icon in the caption")
@@ -1060,6 +1080,11 @@ RUNS = [
         ("at 144 dpi the glyphs and the icon show", case_artwork),
     ] + grid("Loma", 144) + [
         ("a mouse click on Close ends the program with status 0", case_close_mouse),
+    ]),
+    ("Loma", 192, None, [
+        ("at 192 dpi the window and its controls scale by 2", case_start_layout),
+        ("at 192 dpi the glyphs are drawn for the scale, and the icon shows", case_artwork),
+        ("at 192 dpi a mouse click on Close ends the program with status 0", case_close_mouse),
     ]),
     ("Norasi", 96, None, grid("Norasi", 96)),
     ("Garuda", 96, None, grid("Garuda", 96)),
