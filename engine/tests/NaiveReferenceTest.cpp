@@ -87,73 +87,97 @@ TEST(CalcLoveNumber, DoesNotAllocate)
   EXPECT_EQ(number, naive);
 }
 
+// One block of each form of new in the tests below: small, and aligned past
+// what malloc gives.
+constexpr std::size_t kSize = 24;
+constexpr std::size_t kAlignment = 64;
+constexpr std::align_val_t kAlign{kAlignment};
+
+// A form of new, and a way callers free what it gives (a new (std::nothrow)
+// expression ends in a plain delete).
+struct AllocationForm {
+  const char* name;
+  bool aligned;
+  void* (*allocate)();
+  void (*release)(void*);
+};
+
+constexpr auto kAllocationForms = std::to_array<AllocationForm>({
+    {"new, delete", false, [] { return ::operator new(kSize); },
+     [](void* p) { ::operator delete(p); }},
+    {"new[], delete[]", false, [] { return ::operator new[](kSize); },
+     [](void* p) { ::operator delete[](p); }},
+    {"aligned new, delete", true, [] { return ::operator new(kSize, kAlign); },
+     [](void* p) { ::operator delete(p, kAlign); }},
+    {"aligned new[], delete[]", true, [] { return ::operator new[](kSize, kAlign); },
+     [](void* p) { ::operator delete[](p, kAlign); }},
+    {"nothrow new, delete", false, [] { return ::operator new(kSize, std::nothrow); },
+     [](void* p) { ::operator delete(p); }},
+    {"nothrow new, nothrow delete", false, [] { return ::operator new(kSize, std::nothrow); },
+     [](void* p) { ::operator delete(p, std::nothrow); }},
+    {"nothrow new[], delete[]", false, [] { return ::operator new[](kSize, std::nothrow); },
+     [](void* p) { ::operator delete[](p); }},
+    {"nothrow new[], nothrow delete[]", false, [] { return ::operator new[](kSize, std::nothrow); },
+     [](void* p) { ::operator delete[](p, std::nothrow); }},
+    {"aligned nothrow new, delete", true,
+     [] { return ::operator new(kSize, kAlign, std::nothrow); },
+     [](void* p) { ::operator delete(p, kAlign); }},
+    {"aligned nothrow new, nothrow delete", true,
+     [] { return ::operator new(kSize, kAlign, std::nothrow); },
+     [](void* p) { ::operator delete(p, kAlign, std::nothrow); }},
+    {"aligned nothrow new[], delete[]", true,
+     [] { return ::operator new[](kSize, kAlign, std::nothrow); },
+     [](void* p) { ::operator delete[](p, kAlign); }},
+    {"aligned nothrow new[], nothrow delete[]", true,
+     [] { return ::operator new[](kSize, kAlign, std::nothrow); },
+     [](void* p) { ::operator delete[](p, kAlign, std::nothrow); }},
+});
+
+// Under ASan a form left to the sanitizer's own runtime goes uncounted, and
+// its memory reaching the counter's free() aborts the test as an
+// allocation/deallocation mismatch.
+void ExpectCountedAndFreed(const AllocationForm& form)
+{
+  SCOPED_TRACE(form.name);
+  const std::size_t before = love::test::AllocationCount();
+  void* memory = form.allocate();
+  const std::size_t counted = love::test::AllocationCount() - before;
+  EXPECT_EQ(counted, 1U);
+  ASSERT_NE(memory, nullptr);
+  if (form.aligned) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % kAlignment, 0U);
+  }
+  std::memset(memory, 0xa5, kSize);  // the whole block is the caller's
+  form.release(memory);
+}
+
 TEST(AllocationCounter, CountsEveryFormOfNewAndFreesWhatEachGave)
 {
-  // Each form of new, freed the ways callers free it (a new (std::nothrow)
-  // expression ends in a plain delete). Under ASan a form left to the
-  // sanitizer's own runtime goes uncounted, and its memory reaching this
-  // counter's free() aborts the test as an allocation/deallocation mismatch.
-  constexpr std::size_t kSize = 24;
-  constexpr std::size_t kAlignment = 64;
-  constexpr std::align_val_t kAlign{kAlignment};
-  struct Form {
-    const char* name;
-    bool aligned;
-    void* (*allocate)();
-    void (*release)(void*);
-  };
-  const auto forms = std::to_array<Form>({
-      {"new, delete", false, [] { return ::operator new(kSize); },
-       [](void* p) { ::operator delete(p); }},
-      {"new, sized delete", false, [] { return ::operator new(kSize); },
-       [](void* p) { ::operator delete(p, kSize); }},
-      {"new[], delete[]", false, [] { return ::operator new[](kSize); },
-       [](void* p) { ::operator delete[](p); }},
-      {"new[], sized delete[]", false, [] { return ::operator new[](kSize); },
-       [](void* p) { ::operator delete[](p, kSize); }},
-      {"aligned new, delete", true, [] { return ::operator new(kSize, kAlign); },
-       [](void* p) { ::operator delete(p, kAlign); }},
-      {"aligned new, sized delete", true, [] { return ::operator new(kSize, kAlign); },
-       [](void* p) { ::operator delete(p, kSize, kAlign); }},
-      {"aligned new[], delete[]", true, [] { return ::operator new[](kSize, kAlign); },
-       [](void* p) { ::operator delete[](p, kAlign); }},
-      {"aligned new[], sized delete[]", true, [] { return ::operator new[](kSize, kAlign); },
-       [](void* p) { ::operator delete[](p, kSize, kAlign); }},
-      {"nothrow new, delete", false, [] { return ::operator new(kSize, std::nothrow); },
-       [](void* p) { ::operator delete(p); }},
-      {"nothrow new, nothrow delete", false, [] { return ::operator new(kSize, std::nothrow); },
-       [](void* p) { ::operator delete(p, std::nothrow); }},
-      {"nothrow new[], delete[]", false, [] { return ::operator new[](kSize, std::nothrow); },
-       [](void* p) { ::operator delete[](p); }},
-      {"nothrow new[], nothrow delete[]", false,
-       [] { return ::operator new[](kSize, std::nothrow); },
-       [](void* p) { ::operator delete[](p, std::nothrow); }},
-      {"aligned nothrow new, delete", true,
-       [] { return ::operator new(kSize, kAlign, std::nothrow); },
-       [](void* p) { ::operator delete(p, kAlign); }},
-      {"aligned nothrow new, nothrow delete", true,
-       [] { return ::operator new(kSize, kAlign, std::nothrow); },
-       [](void* p) { ::operator delete(p, kAlign, std::nothrow); }},
-      {"aligned nothrow new[], delete[]", true,
-       [] { return ::operator new[](kSize, kAlign, std::nothrow); },
-       [](void* p) { ::operator delete[](p, kAlign); }},
-      {"aligned nothrow new[], nothrow delete[]", true,
-       [] { return ::operator new[](kSize, kAlign, std::nothrow); },
-       [](void* p) { ::operator delete[](p, kAlign, std::nothrow); }},
-  });
-  for (const Form& form : forms) {
-    SCOPED_TRACE(form.name);
-    const std::size_t before = love::test::AllocationCount();
-    void* memory = form.allocate();
-    const std::size_t counted = love::test::AllocationCount() - before;
-    EXPECT_EQ(counted, 1U);
-    ASSERT_NE(memory, nullptr);
-    if (form.aligned) {
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % kAlignment, 0U);
-    }
-    std::memset(memory, 0xa5, kSize);  // the whole block is the caller's
-    form.release(memory);
+  for (const AllocationForm& form : kAllocationForms) {
+    ExpectCountedAndFreed(form);
   }
 }
+
+// GCC declares the sized forms of delete by default; clang before 19 only
+// when asked (-fsized-deallocation).
+#if defined(__cpp_sized_deallocation)
+constexpr auto kSizedDeleteForms = std::to_array<AllocationForm>({
+    {"new, sized delete", false, [] { return ::operator new(kSize); },
+     [](void* p) { ::operator delete(p, kSize); }},
+    {"new[], sized delete[]", false, [] { return ::operator new[](kSize); },
+     [](void* p) { ::operator delete[](p, kSize); }},
+    {"aligned new, sized delete", true, [] { return ::operator new(kSize, kAlign); },
+     [](void* p) { ::operator delete(p, kSize, kAlign); }},
+    {"aligned new[], sized delete[]", true, [] { return ::operator new[](kSize, kAlign); },
+     [](void* p) { ::operator delete[](p, kSize, kAlign); }},
+});
+
+TEST(AllocationCounter, FreesWhatEachFormGaveWithTheSizedDeletes)
+{
+  for (const AllocationForm& form : kSizedDeleteForms) {
+    ExpectCountedAndFreed(form);
+  }
+}
+#endif
 
 }  // namespace
