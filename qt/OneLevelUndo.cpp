@@ -129,7 +129,7 @@ void OneLevelUndo::TextChanged(const QString& text)
   const qsizetype cursor = edit_->cursorPosition();
   const bool typedOne = IsOneInsertedAt(current_.text, text, cursor - 1);
   // A run of typed characters is one change, as in the classic edit control.
-  if (!(typedOne && cursor - 1 == typingAt_)) {
+  if (!typedOne || cursor - 1 != typingAt_) {
     undo_ = current_;
   }
   redo_.reset();
@@ -172,7 +172,7 @@ void OneLevelUndo::DropQtsHistory()
     // glibc keeps freed heap memory for reuse once it has seen large blocks
     // come and go, so each 1 MB paste would leave the process megabytes
     // larger; hand what the history and the old text held back to the system.
-    malloc_trim(0);
+    static_cast<void>(malloc_trim(0));  // whether it could give any back
 #endif
   }
   changedSinceDrop_ = 0;

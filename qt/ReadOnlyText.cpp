@@ -86,16 +86,20 @@ class ReadOnlyAwareText : public QAccessibleInterface {
 
 QObject* beingWrapped = nullptr;
 
+bool IsTextBox(QObject* object)
+{
+  return qobject_cast<QLineEdit*>(object) != nullptr ||
+         qobject_cast<QPlainTextEdit*>(object) != nullptr ||
+         qobject_cast<QTextEdit*>(object) != nullptr;
+}
+
 // Qt asks once per class in the object's ancestry, most derived first; the
 // box is wrapped on the first question. Qt's own interface is made by asking
 // Qt again, with this factory standing aside.
 QAccessibleInterface* TextInterface(const QString& className, QObject* object)
 {
   if (object == beingWrapped || object == nullptr ||
-      className != QLatin1String(object->metaObject()->className()) ||
-      !(qobject_cast<QLineEdit*>(object) != nullptr ||
-        qobject_cast<QPlainTextEdit*>(object) != nullptr ||
-        qobject_cast<QTextEdit*>(object) != nullptr)) {
+      className != QLatin1String(object->metaObject()->className()) || !IsTextBox(object)) {
     return nullptr;
   }
   beingWrapped = object;

@@ -28,9 +28,11 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"TForm1";
 
 // Which member holds which control of the description.
+// A pointer to one of the form's control members.
+using ControlField = HWND TForm1::*;
 struct Component {
   int id;
-  HWND TForm1::*field;
+  ControlField field;
 };
 constexpr auto kComponents = std::to_array<Component>({
     {IDC_MEMO1, &TForm1::Memo1},

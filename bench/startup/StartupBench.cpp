@@ -94,8 +94,9 @@ bool StartOnce(const char* hook, const std::string& path, Run& run)
     setenv("LD_PRELOAD", hook, 1);
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): POSIX declares open() so.
     const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
+    if (null < 0 || dup2(null, STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0) {
+      _exit(127);
+    }
     std::string program = path;
     std::array<char*, 2> args{program.data(), nullptr};
     execv(program.c_str(), args.data());
@@ -140,6 +141,7 @@ template <typename Field>
 std::vector<double> Column(const Program& p, Field field)
 {
   std::vector<double> v;
+  v.reserve(p.runs.size());
   for (const Run& r : p.runs) {
     v.push_back(r.*field);
   }
@@ -150,6 +152,7 @@ template <typename Field>
 std::vector<double> Ratios(const Program& subject, const Program& baseline, Field field)
 {
   std::vector<double> ratios;
+  ratios.reserve(subject.runs.size());
   for (std::size_t i = 0; i < subject.runs.size(); ++i) {
     ratios.push_back(subject.runs[i].*field / baseline.runs[i].*field);
   }

@@ -427,6 +427,7 @@ class Unit1Test : public QObject {
     QTest::addColumn<int>("field");
     QTest::addColumn<uint>("code");
     std::vector<char32_t> codes;
+    codes.reserve(256 + 5);
     for (char32_t c = 0; c < 256; ++c) {
       codes.push_back(c);
     }

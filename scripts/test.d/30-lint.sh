@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Static analysis of our own C++ sources, whichever are checked in:
 # clang-format with .clang-format, clang-tidy with .clang-tidy, and cppcheck
-# at the warning level. Every tool has to report nothing. All three run even
-# when one fails, so a single run shows everything to fix.
+# at the warning level; and no at-spi role names in the end-to-end tests.
+# Every tool has to report nothing. All of them run even when one fails, so a
+# single run shows everything to fix.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 root=$(pwd)
@@ -49,6 +50,17 @@ if [ -f build/windows/compile_commands.json ]; then
       case "$dir" in */lib/gcc/*/include | */lib/gcc/*/include-fixed) continue ;; esac
       echo "--extra-arg=-isystem$dir" >>"$windows_args"
     done
+fi
+
+# .clang-tidy names its checks one by one, so that a newer clang-tidy adds
+# none by itself: no pattern but the leading "-*".
+if git ls-files -z -- .clang-tidy '*/.clang-tidy' | xargs -0 awk '
+    /^Checks:/ { on = 1; next }
+    /^[A-Za-z]/ { on = 0 }
+    on && /\*/ && !/^[[:space:]]*-\*,?[[:space:]]*$/ { print FILENAME ": " $0; found = 1 }
+    END { exit !found }'; then
+  echo "lint: name each clang-tidy check, not a pattern" >&2
+  failed+=(clang-tidy)
 fi
 
 tidy_jobs="$work/tidy-jobs"
@@ -97,6 +109,12 @@ cppcheck_common=(--enable=warning --error-exitcode=1 --std=c++20 --language=c++ 
   --suppress=missingIncludeSystem --quiet -j "$jobs"
   --template='{file}:{line}:{column}: {severity}: {message} [{id}]'
   "${include_dirs[@]/#/-I}")
+# cppcheck 2.11 and later limit the analysis of branches unless told, and
+# say so with an information line that fails the run: analyse them all, as
+# cppcheck 2.10 does.
+if cppcheck --help | grep -q -- '--check-level'; then
+  cppcheck_common+=(--check-level=exhaustive)
+fi
 mapfile -t windows_sources < <(printf '%s\n' "${sources[@]}" | grep '^win32/' || true)
 mapfile -t other_sources < <(printf '%s\n' "${sources[@]}" | grep -v '^win32/' || true)
 echo "lint: cppcheck on ${#sources[@]} files"
@@ -107,6 +125,13 @@ fi
 if [ ${#windows_sources[@]} -gt 0 ] &&
   ! cppcheck "${cppcheck_common[@]}" --library=windows --platform=win64 "${windows_sources[@]}"; then
   failed+=(cppcheck)
+fi
+
+# The end-to-end tests compare at-spi roles by pyatspi's constants: the
+# role names differ between at-spi versions ("push button", "button").
+if git grep -nE '\b(getRoleName|get_role_name)\(' -- '*.py'; then
+  echo "lint: compare roles by pyatspi's constants (desktop.role_of), not by their names" >&2
+  failed+=(role-names)
 fi
 
 if [ ${#failed[@]} -gt 0 ]; then
