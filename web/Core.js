@@ -66,6 +66,13 @@ class LoveCore {
     return Array.from(new Uint16Array(e.memory.buffer, start, count));
   }
 
+  // Where a line of that paragraph that begins at `start` ends, when the
+  // text from `start` up to `fits` fits on it: the core's choice among the
+  // allowed starts, which keeps phrases together and no short word alone.
+  LineEnd(loveNumber, start, fits) {
+    return this.exports.LoveLineEnd(loveNumber, start, fits);
+  }
+
   // Whether a typed character (a code point) may go into a name field.
   IsAcceptedNameChar(code) {
     return this.exports.LoveIsAcceptedNameChar(code) !== 0;

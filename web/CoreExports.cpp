@@ -38,6 +38,11 @@ std::size_t LoveLineBreakCount(int loveNumber) noexcept
   return love::LineBreaks(loveNumber).size();
 }
 
+std::size_t LoveLineEnd(int loveNumber, std::size_t start, std::size_t fits) noexcept
+{
+  return love::LineEnd(loveNumber, start, fits);
+}
+
 int LoveIsAcceptedNameChar(std::uint32_t code) noexcept
 {
   return love::IsAcceptedNameChar(code) ? 1 : 0;

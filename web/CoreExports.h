@@ -23,6 +23,10 @@ std::size_t LovePredictionTextSize(int loveNumber) noexcept;
 const std::uint16_t* LoveLineBreaks(int loveNumber) noexcept;
 std::size_t LoveLineBreakCount(int loveNumber) noexcept;
 
+// Where a wrapped line of that paragraph that begins at `start` ends, when
+// the text from `start` up to `fits` fits on it (see love::LineEnd).
+std::size_t LoveLineEnd(int loveNumber, std::size_t start, std::size_t fits) noexcept;
+
 // Whether a typed character may go into a name field: 1 or 0.
 int LoveIsAcceptedNameChar(std::uint32_t code) noexcept;
 

@@ -184,14 +184,24 @@ class ErrorBox {
   }
 }
 
-// The prediction box. It shows one paragraph as runs that its lines may not
-// break inside, cut where the core's line-break table says a line may begin;
-// the browser may wrap between two runs and nowhere else, so its own Thai line
-// breaking never splits a word. The runs hold the paragraph's characters and
-// nothing else, so its text, as copied, is the paragraph.
+// The prediction box. Its lines end where the core says (LineEnd, from the
+// allowed starts of its line-break table), never where the browser's own
+// Thai line breaking would: the paragraph is cut into runs at the allowed
+// starts, each run unbreakable, the runs are measured on one line, and the
+// core picks each line's end from how far its text fits. Each line then ends
+// with a forced break that is drawn but not part of the text, so the box's
+// text, as copied, is the paragraph and nothing else. It is laid out again
+// whenever its width changes.
 class PredictionBox {
   constructor(element) {
     this.element = element;
+    this.shown = null;
+    this.width = 0;
+    new ResizeObserver(() => {
+      if (this.shown && this.element.clientWidth !== this.width) {
+        this.Layout();
+      }
+    }).observe(element);
     // Ctrl+A selects the box's text alone, as in a text box, for copying.
     element.addEventListener("keydown", (event) => {
       if ((event.ctrlKey || event.metaKey) && !event.altKey && event.key.toLowerCase() === "a") {
@@ -206,28 +216,104 @@ class PredictionBox {
   }
 
   Clear() {
+    this.shown = null;
     this.element.replaceChildren();
   }
 
-  SetText(text, breaks) {
-    const parts = [];
+  // Shows `text`, whose lines may begin at `breaks`; lineEnd(start, fits)
+  // ends each line.
+  SetText(text, breaks, lineEnd) {
     const starts = [0, ...breaks.filter((b) => b > 0 && b < text.length), text.length];
+    const runs = [];
     for (let i = 0; i + 1 < starts.length; i += 1) {
-      const run = text.slice(starts[i], starts[i + 1]);
-      const word = run.replace(/ +$/, "");
-      if (word) {
-        const span = document.createElement("span");
-        span.textContent = word;
-        parts.push(span);
-      }
-      if (word.length < run.length) {
-        parts.push(document.createTextNode(run.slice(word.length))); // a space: a break of its own
-      } else if (i + 2 < starts.length) {
-        parts.push(document.createElement("wbr"));
-      }
+      runs.push({ start: starts[i], text: text.slice(starts[i], starts[i + 1]) });
     }
-    this.element.replaceChildren(...parts);
+    this.shown = { runs, length: text.length, lineEnd };
+    this.Layout();
   }
+
+  Layout() {
+    const { runs, length, lineEnd } = this.shown;
+    const box = this.element;
+    this.width = box.clientWidth;
+    // All the runs on one line, to measure where each one's ink ends, and an
+    // empty block as wide as the lines may be.
+    box.classList.add("measuring");
+    const spans = runs.map((run) => RunNodes(run.text));
+    const gauge = document.createElement("div");
+    box.replaceChildren(gauge, ...spans.flatMap((nodes) => nodes.nodes));
+    const room = gauge.getBoundingClientRect().width;
+    const left = spans.map((s) => (s.word ? s.word.getBoundingClientRect().left : null));
+    const right = spans.map((s) => (s.word ? s.word.getBoundingClientRect().right : null));
+    box.classList.remove("measuring");
+
+    const lines = [];
+    let first = 0;
+    while (first < runs.length) {
+      // The most runs from `first` whose words fit (spaces at the end hang).
+      let last = first;
+      for (let k = first; k < runs.length; k += 1) {
+        const from = left[first] ?? right[first];
+        const to = right[k] ?? from;
+        if (from !== null && to - from > room) {
+          break;
+        }
+        last = k + 1;
+      }
+      const start = runs[first].start;
+      const fits = last < runs.length ? runs[last].start : length;
+      let end = lineEnd(start, fits);
+      let next = runs.findIndex((run) => run.start === end);
+      if (end >= length) {
+        next = runs.length;
+      } else if (next <= first) {
+        next = first + 1; // not even one run fits: it has the line to itself
+      }
+      lines.push(runs.slice(first, next));
+      first = next;
+    }
+
+    // Each line unbreakable but for the spaces at its end, which hang in the
+    // box (as copied, they are there); then the line's forced break.
+    box.replaceChildren(...lines.flatMap((line, i) => {
+      const span = document.createElement("span");
+      span.className = "line";
+      const last = line.length - 1;
+      line.forEach((run, k) => {
+        const nodes = RunNodes(run.text).nodes;
+        if (k < last) {
+          span.append(...nodes);
+        } else {
+          span.append(nodes[0]);
+        }
+      });
+      const tail = RunNodes(line[last].text).nodes.filter((n) => n.nodeType === Node.TEXT_NODE);
+      const nodes = [span, ...tail];
+      if (i + 1 < lines.length) {
+        const lineBreak = document.createElement("span");
+        lineBreak.className = "break";
+        nodes.push(lineBreak);
+      }
+      return nodes;
+    }));
+  }
+}
+
+// The nodes of one run: its word, which no line may break inside, and the
+// spaces after it, after which a line may end.
+function RunNodes(text) {
+  const wordText = text.replace(/ +$/, "");
+  const nodes = [];
+  let word = null;
+  if (wordText) {
+    word = document.createElement("span");
+    word.textContent = wordText;
+    nodes.push(word);
+  }
+  if (wordText.length < text.length) {
+    nodes.push(document.createTextNode(text.slice(wordText.length)));
+  }
+  return { word, nodes };
 }
 
 // The main window.
@@ -282,7 +368,8 @@ class TForm1 {
     }
     this.Memo1.Clear();
     const loveNumber = this.core.CalcLoveNumber(this.Edit1.value, this.Edit2.value);
-    this.Memo1.SetText(this.core.PredictionText(loveNumber), this.core.LineBreaks(loveNumber));
+    this.Memo1.SetText(this.core.PredictionText(loveNumber), this.core.LineBreaks(loveNumber),
+                       (start, fits) => this.core.LineEnd(loveNumber, start, fits));
     FocusControl(this.Edit1);
   }
 

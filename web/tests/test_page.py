@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import cdp  # noqa: E402
-from expected import love_number, paragraph_fault  # noqa: E402
+from expected import line_faults, love_number, paragraph_fault  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
 MESSAGE = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
@@ -47,6 +47,31 @@ CLIENT_OFFSET = (4, 30)  # the client area inside the window: frame and caption 
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
+
+
+class Thai:
+    """libthai, through ctypes: where Thai words start, a judge of the lines
+    that does not share the core's table."""
+
+    def __init__(self):
+        import ctypes
+        import ctypes.util
+        self.ctypes = ctypes
+        self.lib = ctypes.CDLL(ctypes.util.find_library("thai") or "libthai.so.0")
+        self.lib.th_brk_new.restype = ctypes.c_void_p
+        self.lib.th_brk_new.argtypes = [ctypes.c_char_p]
+        self.lib.th_brk_wc_find_breaks.restype = ctypes.c_int
+        self.lib.th_brk_wc_find_breaks.argtypes = [ctypes.c_void_p, ctypes.c_wchar_p,
+                                                   ctypes.POINTER(ctypes.c_int), ctypes.c_size_t]
+        self.brk = self.lib.th_brk_new(None)
+
+    def word_starts(self, text):
+        positions = (self.ctypes.c_int * (len(text) + 1))()
+        count = self.lib.th_brk_wc_find_breaks(self.brk, text, positions, len(positions))
+        return {0} | {positions[i] for i in range(count)}
+
+
+THAI = Thai()
 
 
 class Failure(AssertionError):
@@ -198,8 +223,8 @@ LINES = """(() => {
   // characters' boxes, one by one, and the offset where the top moves down.
   const memo = document.getElementById('Memo1');
   const walker = document.createTreeWalker(memo, NodeFilter.SHOW_TEXT);
-  const starts = [];
-  let offset = 0, lastTop = null;
+  const starts = [], widths = [];
+  let offset = 0, lastTop = null, left = 0, right = 0;
   const range = document.createRange();
   for (let node = walker.nextNode(); node; node = walker.nextNode()) {
     for (let i = 0; i < node.length; i += 1) {
@@ -209,14 +234,20 @@ LINES = """(() => {
       if (rects.length) {
         const top = Math.round(rects[0].top);
         if (lastTop === null || top > lastTop + 2) {
+          if (lastTop !== null) widths.push(right - left);
           starts.push(offset + i);
           lastTop = top;
+          left = rects[0].left;
         }
+        if (node.data[i] !== ' ') right = rects[0].right;
       }
     }
     offset += node.length;
   }
-  return {starts, scrollWidth: memo.scrollWidth, clientWidth: memo.clientWidth};
+  widths.push(right - left);
+  const style = getComputedStyle(memo);
+  const room = memo.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  return {starts, widths, room, scrollWidth: memo.scrollWidth, clientWidth: memo.clientWidth};
 })()"""
 
 CORE_BREAKS = """(async () => {
@@ -241,10 +272,19 @@ def check_paragraph(page, number, shown, breaks, where):
     check(not wrong, f"{where}: lines of paragraph {number} start at {wrong}, which the "
           "line-break table does not allow: " +
           ", ".join(text[max(0, s - 5):s] + "|" + text[s:s + 5] for s in wrong))
+    words = THAI.word_starts(text)
+    inside = [s for s in starts[1:] if s not in words]
+    check(not inside, f"{where}: lines of paragraph {number} start inside a word: " +
+          ", ".join(text[max(0, s - 5):s] + "|" + text[s:s + 5] for s in inside))
+    faults = line_faults(text, starts, words)
+    check(not faults["splits"], f"{where}: paragraph {number} splits a listed word: "
+          f"{' '.join(faults['splits'])}")
+    check(not faults["lone"], f"{where}: paragraph {number} leaves a short word alone on its "
+          f"last line: {faults['lone']}")
     check(lines["scrollWidth"] <= lines["clientWidth"],
           f"{where}: paragraph {number} is wider than the box ({lines['scrollWidth']} > "
           f"{lines['clientWidth']})")
-    return len(starts)
+    return len(starts), len(faults["weak"])
 
 
 @case
@@ -278,13 +318,28 @@ def every_paragraph_wraps_only_where_the_table_allows(run):
         page = run.open(metrics)
         breaks = page.evaluate(CORE_BREAKS, await_promise=True)
         seen = set()
+        where = f"{metrics['width']} px"
+        counts = []
         for number in range(10):
             shown = predict_for(page, number)
-            where = f"{metrics['width']} px"
-            lines = check_paragraph(page, number, shown, breaks[number], where)
+            lines, weak = check_paragraph(page, number, shown, breaks[number], where)
             check(lines >= 2, f"{where}: paragraph {number} on {lines} line")
+            counts.append(f"{lines}/{weak}")
             seen.add(shown["memo"])
-        check(len(seen) == 10, f"{metrics['width']} px: {len(seen)} different paragraphs")
+        check(len(seen) == 10, f"{where}: {len(seen)} different paragraphs")
+        print(f"     {where}: lines/weak breaks of paragraphs 0-9: {' '.join(counts)}")
+        # Made narrower than the window ever makes it (as a user's style sheet
+        # could), the box lays the paragraph out again, by the same rules.
+        designed_lines = int(counts[9].split("/")[0])
+        for narrower in (200, 120):
+            page.evaluate(f"document.getElementById('Memo1').style.width = "
+                          f"'calc({narrower} * var(--u))'")
+            page.evaluate("new Promise((r) => requestAnimationFrame(() => "
+                          "requestAnimationFrame(r)))", await_promise=True)
+            lines, _ = check_paragraph(page, 9, state(page), breaks[9],
+                                       f"{where}, the box {narrower} px wide")
+            check(lines > designed_lines, f"{where}: {lines} lines in a box {narrower} px wide, "
+                  f"{designed_lines} as designed")
         run.finish(page)
 
 
@@ -627,7 +682,7 @@ def layout_at_320_390_and_1280_px(run):
         # Every Thai character drawn with the page's own font: no box for a
         # missing glyph, no other font standing in.
         for selector in ("#Form1 h1", "#Label1", "#Label2", "#Label3", "#BitBtn1 span",
-                         "#BitBtn2 span", "#Memo1 span"):
+                         "#BitBtn2 span", "#Memo1 span span"):
             fonts = glyph_fonts(page, selector)
             check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
                   f"{width} px: {selector} is drawn with {fonts}")
