@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// Times Windows programs' start-up under Wine: from the fork that execs
+// `wine PROGRAM` to the moment the program's top-level window is mapped on
+// the X display, with the peak resident set of the program's process up to
+// then (wait4's ru_maxrss) and its CPU time. The programs take turns, each
+// round starting with the next one; figures are medians with their spread,
+// and each ratio is the median of the per-round ratios of the first program
+// to one of the others, its baselines.
+//
+//   wine-startup WINE ROUNDS PROGRAM.exe BASELINE.exe...
+//
+// Needs DISPLAY and a Wine prefix with a running wineserver (run.sh sets
+// them up), so that a round pays for the program and not for Wine's own
+// services.
+
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Run {
+  double ms = 0;
+  double cpuMs = 0;
+  double rssKiB = 0;
+};
+
+double NowMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+class Display {
+ public:
+  Display() : connection_(xcb_connect(nullptr, nullptr))
+  {
+    if (xcb_connection_has_error(connection_) != 0) {
+      return;
+    }
+    atomPid_ = Atom("_NET_WM_PID");
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection_);
+  }
+  ~Display() { xcb_disconnect(connection_); }
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+  Display(Display&&) = delete;
+  Display& operator=(Display&&) = delete;
+
+  [[nodiscard]] bool ok() const { return xcb_connection_has_error(connection_) == 0; }
+
+  // Waits for a mapped top-level window of process pid; returns it, or
+  // nothing after timeoutMs.
+  std::optional<xcb_window_t> WaitForMappedWindow(pid_t pid, double timeoutMs)
+  {
+    const double deadline = NowMs() + timeoutMs;
+    while (NowMs() < deadline) {
+      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+          NextEvent(deadline - NowMs()), &std::free);
+      if (!event) {
+        continue;
+      }
+      switch (event->response_type & 0x7f) {
+        case XCB_CREATE_NOTIFY: {
+          // A new top-level: watch it for its own map, wherever a window
+          // manager puts it, and catch one mapped before we looked.
+          const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
+          const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+          xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK, &mask);
+          if (IsMapped(created->window) && PidOf(created->window) == pid) {
+            return created->window;
+          }
+          break;
+        }
+        case XCB_MAP_NOTIFY: {
+          const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event.get());
+          if (mapped->override_redirect == 0 && PidOf(mapped->window) == pid) {
+            return mapped->window;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Waits until the window is gone (its process's connection closed).
+  bool WaitForDestroyed(xcb_window_t window, double timeoutMs)
+  {
+    const double deadline = NowMs() + timeoutMs;
+    while (NowMs() < deadline) {
+      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+          NextEvent(deadline - NowMs()), &std::free);
+      if (event && (event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
+          reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window == window) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  xcb_generic_event_t* NextEvent(double timeoutMs)
+  {
+    if (xcb_generic_event_t* queued = xcb_poll_for_event(connection_)) {
+      return queued;
+    }
+    pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    if (poll(&fd, 1, std::max(1, static_cast<int>(timeoutMs))) <= 0) {
+      return nullptr;
+    }
+    return xcb_poll_for_event(connection_);
+  }
+
+  xcb_atom_t Atom(const char* name)
+  {
+    const auto cookie =
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection_, cookie, nullptr), &std::free);
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+  bool IsMapped(xcb_window_t window)
+  {
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window),
+                                        nullptr),
+        &std::free);
+    return reply && reply->override_redirect == 0 && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+  }
+
+  pid_t PidOf(xcb_window_t window)
+  {
+    const auto cookie = xcb_get_property(connection_, 0, window, atomPid_, XCB_ATOM_CARDINAL, 0, 1);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection_, cookie, nullptr), &std::free);
+    if (!reply || xcb_get_property_value_length(reply.get()) != 4) {
+      return -1;
+    }
+    uint32_t pid = 0;
+    std::memcpy(&pid, xcb_get_property_value(reply.get()), sizeof pid);
+    return static_cast<pid_t>(pid);
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = XCB_WINDOW_NONE;
+  xcb_atom_t atomPid_ = XCB_ATOM_NONE;
+};
+
+std::optional<Run> StartOnce(Display& display, const char* wine, const char* program)
+{
+  const double start = NowMs();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    std::string wineArg = wine;
+    std::string programArg = program;
+    std::vector<char*> args{wineArg.data(), programArg.data(), nullptr};
+    execv(wine, args.data());
+    _exit(127);
+  }
+  const std::optional<xcb_window_t> window = display.WaitForMappedWindow(pid, 60'000);
+  const double mapped = NowMs();
+  kill(pid, SIGKILL);
+  int status = 0;
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  if (!window) {
+    std::cerr << "wine-startup: " << program << " mapped no window\n";
+    return std::nullopt;
+  }
+  // The next round starts once Wine has let go of this one.
+  display.WaitForDestroyed(*window, 10'000);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  // In KiB on Linux. NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's rusage.
+  const auto rssKiB = static_cast<double>(usage.ru_maxrss);
+  return Run{mapped - start, ms(usage.ru_utime) + ms(usage.ru_stime), rssKiB};
+}
+
+double Median(std::vector<double> values)
+{
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+std::string Spread(const std::vector<double>& values, int precision)
+{
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(precision) << Median(values) << " ["
+    << *std::min_element(values.begin(), values.end()) << ", "
+    << *std::max_element(values.begin(), values.end()) << ']';
+  return s.str();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+  if (argc < 5) {
+    std::cerr << "usage: wine-startup WINE ROUNDS PROGRAM.exe BASELINE.exe...\n";
+    return 2;
+  }
+  const char* wine = argv[1];
+  const int rounds = std::max(1, static_cast<int>(std::strtol(argv[2], nullptr, 10)));
+  const std::vector<const char*> programs(argv + 3, argv + argc);
+  Display display;
+  if (!display.ok()) {
+    std::cerr << "wine-startup: no X display\n";
+    return 1;
+  }
+
+  constexpr int kWarmUp = 3;
+  std::vector<std::vector<Run>> runs(programs.size());
+  for (int round = -kWarmUp; round < rounds; ++round) {
+    for (std::size_t k = 0; k < programs.size(); ++k) {
+      const std::size_t i = (k + static_cast<std::size_t>(round + kWarmUp)) % programs.size();
+      const std::optional<Run> run = StartOnce(display, wine, programs[i]);
+      if (!run) {
+        return 1;
+      }
+      if (round >= 0) {
+        runs[i].push_back(*run);
+      }
+    }
+  }
+
+  std::cout << "Start-up under Wine, exec to window mapped (" << rounds << " rounds after "
+            << kWarmUp << " warm-up); median [min, max]\n";
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    std::vector<double> ms;
+    std::vector<double> cpu;
+    std::vector<double> rss;
+    for (const Run& run : runs[i]) {
+      ms.push_back(run.ms);
+      cpu.push_back(run.cpuMs);
+      rss.push_back(run.rssKiB);
+    }
+    std::cout << "  " << programs[i] << "\n    time " << Spread(ms, 1) << " ms, CPU "
+              << Spread(cpu, 1) << " ms, peak RSS " << Spread(rss, 0) << " KiB\n";
+  }
+  for (std::size_t i = 1; i < programs.size(); ++i) {
+    std::vector<double> timeRatio;
+    std::vector<double> rssRatio;
+    for (std::size_t r = 0; r < runs[i].size(); ++r) {
+      timeRatio.push_back(runs[0][r].ms / runs[i][r].ms);
+      rssRatio.push_back(runs[0][r].rssKiB / runs[i][r].rssKiB);
+    }
+    const double t = Median(timeRatio);
+    const double m = Median(rssRatio);
+    std::cout << "  " << programs[0] << " / " << programs[i] << ": time " << Spread(timeRatio, 3)
+              << ", peak RSS " << Spread(rssRatio, 3) << "\n    targets: time <= 1.10 "
+              << (t <= 1.10 ? "met" : "missed") << ", peak RSS <= 1.05 "
+              << (m <= 1.05 ? "met" : "missed") << '\n';
+  }
+  return 0;
+}
