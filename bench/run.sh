@@ -20,3 +20,8 @@ build/release/bench/love_bench --benchmark_repetitions=5 --benchmark_report_aggr
 b=build/release/bench
 bash bench/startup.sh 40
 "$b/predict/love_bench_predict" 30
+
+# A 1 MB and a 10 MB pasted name against a short one: idle CPU, memory,
+# Predict and a typed key (bench/bigname/).
+cmake --build --preset release --target love_bench_bigname
+"$b/bigname/love_bench_bigname"
