@@ -558,6 +558,47 @@ class Unit1Test : public QObject {
     QVERIFY(form_->boxes().empty());
   }
 
+  // Names have no length limit, and a pasted one skips the filter: megabytes
+  // of anything can reach Predict. The sums are worked out by hand here.
+  void hugePastedNamesGiveTheExactLoveNumber_data()
+  {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("loverName");
+    QTest::addColumn<int>("loveNumber");
+    // 2,000,000 e: 10,000,000, whose first two digits 1 + 0 give 1.
+    QTest::newRow("2 M letters e") << QStringLiteral("e") << 2'000'000 << QStringLiteral("x") << 1;
+    // 1,900,000 E: 9,500,000, then 9 + 5 = 14, then 5.
+    QTest::newRow("1.9 M capital E")
+        << QStringLiteral("E") << 1'900'000 << QStringLiteral("b") << 5;
+    // 15 characters with a e i o u once (11) 700,000 times, 10.5 M in all:
+    // 7,700,000, then 7 + 7 = 14, then 5; the Thai letters and digits add
+    // nothing.
+    QTest::newRow("10.5 M mixed, Thai and digits")
+        << QStringLiteral("สมชาย aeiou 42 ") << 700'000 << QStringLiteral("x") << 5;
+  }
+  void hugePastedNamesGiveTheExactLoveNumber()
+  {
+    QFETCH(QString, unit);
+    QFETCH(int, times);
+    QFETCH(QString, loverName);
+    QFETCH(int, loveNumber);
+    TForm1* f = form_->get();
+    const QString name = unit.repeated(times);
+    QApplication::clipboard()->setText(name);
+    f->Edit1()->setFocus();
+    f->Edit1()->paste();  // what the context menu's Paste does
+    QApplication::clipboard()->clear();
+    f->Edit2()->setText(loverName);
+    QCOMPARE(f->Edit1()->text().size(), name.size());
+
+    QTest::mouseClick(f->BitBtn1(), Qt::LeftButton);
+    const QString shown = f->Memo1()->toPlainText();
+    QVERIFY2(IsParagraphOf(shown, loveNumber), qPrintable(shown.left(40)));
+    QCOMPARE(f->Edit1()->selectedText().size(), name.size());
+    QVERIFY(form_->boxes().empty());
+  }
+
   void inputMethodCommitsAreJudgedWhole_data()
   {
     QTest::addColumn<int>("field");
