@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ButtonGlyph.h"
 
+#include "Pictures.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QImage>
@@ -15,7 +17,7 @@ void ApplyGlyph(QPushButton* button)
   if (source.isEmpty()) {
     return;
   }
-  const QImage strip(source);
+  const QImage strip = ReadPicture(source);
   if (strip.isNull()) {
     return;
   }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "ThaiFonts.h"
 
-#include <QFont>
+#include <QFontDatabase>
 #include <QString>
 #include <QStringList>
 
-void UseThaiFontsInPlaceOf(const QString& family)
+QString ThaiFamilyInPlaceOf(const QString& family)
 {
-  if (QFont::substitutes(family).isEmpty()) {
-    QFont::insertSubstitutions(
-        family, {QStringLiteral("Loma"), QStringLiteral("Tahoma"), QStringLiteral("Noto Sans Thai"),
-                 QStringLiteral("Garuda")});
+  if (QFontDatabase::hasFamily(family)) {
+    return family;
   }
+  for (const QString& standIn : {QStringLiteral("Loma"), QStringLiteral("Tahoma"),
+                                 QStringLiteral("Noto Sans Thai"), QStringLiteral("Garuda")}) {
+    if (QFontDatabase::hasFamily(standIn)) {
+      return standIn;
+    }
+  }
+  return family;
 }

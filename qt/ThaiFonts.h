@@ -3,6 +3,9 @@
 
 class QString;
 
-// Makes a font family that this system may lack fall back straight to fonts
-// that have Thai, so the text shows no boxes and Qt does not search at length.
-void UseThaiFontsInPlaceOf(const QString& family);
+// The family to draw a designed font family with: the family itself when
+// this system has it, else the first installed of the fonts that stand in
+// for it with Thai (Loma, Tahoma, Noto Sans Thai, Garuda), else the family
+// itself for Qt's own fallback. Naming the stand-in directly, not through a
+// substitution, spares Qt matching the missing family for every script.
+QString ThaiFamilyInPlaceOf(const QString& family);

@@ -10,6 +10,7 @@
 #include "LoveNumber.h"
 #include "NameFilter.h"
 #include "OneLevelUndo.h"
+#include "Pictures.h"
 #include "PredictionLayout.h"
 #include "PredictionTexts.h"
 #include "ReadOnlyText.h"
@@ -43,23 +44,19 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TFor
   RefuseAccessibleEditsOfReadOnlyText();
   ui_->setupUi(this);
 
-  UseThaiFontsInPlaceOf(font().family());
-  // The designed font is 8 points at 96 dpi, an 11-pixel em; a .ui file can
-  // only state point sizes, so the pixel size is set here.
-  QFont designed = font();
-  designed.setPixelSize(11);
-  setFont(designed);
   // Names are English letters, drawn unkerned as by the designed bitmap font;
   // that spares them the shaping pass, about half of each repaint of a long
   // pasted name. Thai text is still shaped.
-  designed.setStyleStrategy(QFont::PreferNoShaping);
+  QFont names = font();
+  names.setStyleStrategy(QFont::PreferNoShaping);
   for (QLineEdit* edit : {Edit1(), Edit2()}) {
-    edit->setFont(designed);
+    edit->setFont(names);
   }
 
   for (QLabel* label : {Label1(), Label2(), Label3()}) {
     AutoSizeLabel(label);
   }
+  ApplyWindowIcon(this);
   for (QPushButton* button : {BitBtn2(), BitBtn1()}) {
     ApplyGlyph(button);
   }
@@ -108,6 +105,23 @@ bool TForm1::event(QEvent* event)
     return handled;
   }
   return QWidget::event(event);
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+  // The description sets the window's font before it makes any control.
+  // Fitting it then, not after, spares every control loading the font as
+  // designed only to load the fitted one next.
+  if (event->type() == QEvent::FontChange && !fontFitted_) {
+    fontFitted_ = true;
+    // The designed font is 8 points at 96 dpi, an 11-pixel em; a .ui file
+    // can only state point sizes, so the pixel size is set here.
+    QFont designed = font();
+    designed.setFamilies({ThaiFamilyInPlaceOf(designed.family())});
+    designed.setPixelSize(11);
+    setFont(designed);
+  }
+  QWidget::changeEvent(event);
 }
 
 void TForm1::FormCreate(QObject* /*Sender*/)

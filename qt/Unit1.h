@@ -52,6 +52,7 @@ class TForm1 : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -63,4 +64,5 @@ class TForm1 : public QWidget {
   std::unique_ptr<Ui::TForm1> ui_;
   ErrorBoxPresenter showErrorBox_ = ShowModalErrorBox;
   bool activated_ = false;
+  bool fontFitted_ = false;
 };
