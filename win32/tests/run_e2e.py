@@ -9,8 +9,9 @@ for what has no other record: that the glyphs, the error icon and the lines of
 the prediction box show.
 
 Every paragraph is typed for at 96 and 144 dpi with Tahoma mapped to Loma, at
-96 dpi with Norasi and Garuda (one Wine prefix per font, one program per run
-while it lives), and at 96 dpi in a prefix with no mapping at all, whose
+96 dpi with Norasi and Garuda (one Wine prefix per font; a fresh program per
+group of cases, and again after a case fails, so that one failure shows as
+one failure and every case still runs), and at 96 dpi in a prefix with no mapping at all, whose
 Tahoma has no Thai; one run types the typical use in a Thai locale, with
 nothing done to the input method. The fonts the controls draw in and the
 items of the context menus are read inside the program, by the probe's hook.
@@ -383,7 +384,43 @@ def texts(state):
 
 
 # ---------------------------------------------------------------------------
-# The cases. Each runs on from where the one before left the window.
+# The cases. Each runs on from where the one before in its group left the
+# window; on a fresh program, from its `prepare` (below), or else from the
+# window as it opens.
+
+# Where a case starts when it gets a fresh program (the first of its group,
+# or one after a case that failed): its `prepare` brings the window there.
+
+def from_a_prediction(p, env):
+    """Somchai and Malee predicted: the paragraph for 6, the focus in Edit1."""
+    d = env["desktop"]
+    d.type("Somchai")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Edit1 = Somchai")
+    d.keys("Return")
+    p.wait_focus("Edit2")
+    d.type("Malee")
+    d.keys("Return")
+    p.wait_focus("BitBtn1")
+    d.keys("Return")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6] and
+               s["focus"] == "Edit1", "the paragraph for 6")
+
+
+def from_memo1(p, env):
+    """The focus in Memo1, the boxes empty."""
+    env["desktop"].keys("shift+Tab")
+    p.wait_focus("Memo1")
+
+
+def from_an_emptied_second_name(p, env):
+    """The paragraph for 6 on show for Somchai, Edit2 emptied, the focus in Memo1."""
+    d = env["desktop"]
+    from_a_prediction(p, env)
+    d.keys("Tab", "BackSpace")
+    p.wait_for(lambda s: s["controls"]["Edit2"]["text"] == "", "Edit2 emptied")
+    d.keys("shift+Tab", "shift+Tab")
+    p.wait_focus("Memo1")
+
 
 def case_start_layout(p, env):
     s = p.last
@@ -660,6 +697,8 @@ def refused(field, keys, typed=None, needs_clipboard=False):
             check(after[2] == before[2], "a refused key in Edit2 touched the prediction")
         check(p.process.poll() is None, "the program ended")
 
+    # With a prediction on show, which only the first field's keys clear.
+    case.prepare = from_a_prediction
     return case
 
 
@@ -978,7 +1017,6 @@ def paragraph_case(number):
             + "".join(f", {kind} {' '.join(where)}" for kind, where in faults.items() if where))
         env.setdefault("line_counts", []).append(len(lines))
 
-    case.independent = True
     return case
 
 
@@ -1029,7 +1067,12 @@ def case_narrow_box(p, env):
             p.probe("resize-control", "Memo1", str(width), str(height))
 
 
-case_narrow_box.independent = True
+
+case_tab_order.prepare = from_memo1
+case_typing_clears.prepare = from_a_prediction
+case_empty_second_name.prepare = from_a_prediction
+case_empty_first_name.prepare = from_an_emptied_second_name
+case_surrogate_pair.prepare = from_a_prediction
 
 
 def grid(font, dpi):
@@ -1038,65 +1081,70 @@ def grid(font, dpi):
 
 
 RUNS = [
-    # (font, DPI, locale, cases); a locale of None is the caller's.
+    # (font, DPI, locale, groups of cases); a locale of None is the caller's.
     ("Loma", 96, None, [
-        ("starts centred with the designed layout, empty boxes, focus in Edit1", case_start_layout),
-        ("the window draws in Tahoma, which has Thai here", case_fonts),
-        ("shows the glyphs with a transparent background and the icon", case_artwork),
-        ("Predict with both names empty does nothing", case_empty_names),
-        ("Tab visits Memo1, Edit1, Edit2, Close, Predict; Escape closes nothing", case_tab_order),
-        ("Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6", case_keyboard_walk),
-        ("a keystroke in Edit1 clears the prediction, in Edit2 it does not", case_typing_clears),
-        ("Predict with the second name empty keeps the prediction", case_empty_second_name),
-        ("mouse click on Predict; with the first name empty it does nothing", case_empty_first_name),
-        ("a digit in Edit2 is refused with the error box", refused("Edit2", "5")),
-        ("a Thai letter in Edit2 is refused with the error box", refused("Edit2", None, typed="ก")),
-        ("Escape in Edit2 is refused and closes nothing", refused("Edit2", "Escape")),
-        ("Ctrl+V in Edit2 is refused and pastes nothing", refused("Edit2", "ctrl+v", needs_clipboard=True)),
-        ("a digit in Edit1 is refused and clears the prediction", refused("Edit1", "1")),
-        ("a Thai letter in Edit1 is refused with the error box", refused("Edit1", None, typed="ข")),
-        ("Ctrl+V in Edit1 is refused and pastes nothing", refused("Edit1", "ctrl+v", needs_clipboard=True)),
-        ("Ctrl+X in Edit1 is refused and cuts nothing", refused("Edit1", "ctrl+x")),
-        ("Ctrl+C in Edit1 is refused", refused("Edit1", "ctrl+c")),
-        ("a character beyond 16 bits is refused with one box, not one per half",
-         case_surrogate_pair),
-        ("two names of spaces show the paragraph for 0 (Space on Predict)", case_spaces),
-        ("resizing the window leaves every control in place", case_resize),
-        ("the text boxes' menus are Thai, from the mouse, the Menu key and Shift+F10",
-         case_menus),
-        ("Enter on the focused Close button ends the program with status 0", case_close_button),
+        [
+            ("starts centred with the designed layout, empty boxes, focus in Edit1", case_start_layout),
+            ("the window draws in Tahoma, which has Thai here", case_fonts),
+            ("shows the glyphs with a transparent background and the icon", case_artwork),
+            ("Predict with both names empty does nothing", case_empty_names),
+            ("Tab visits Memo1, Edit1, Edit2, Close, Predict; Escape closes nothing", case_tab_order),
+        ], [
+            ("Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6", case_keyboard_walk),
+            ("a keystroke in Edit1 clears the prediction, in Edit2 it does not", case_typing_clears),
+            ("Predict with the second name empty keeps the prediction", case_empty_second_name),
+            ("mouse click on Predict; with the first name empty it does nothing", case_empty_first_name),
+        ], [
+            ("a digit in Edit2 is refused with the error box", refused("Edit2", "5")),
+            ("a Thai letter in Edit2 is refused with the error box", refused("Edit2", None, typed="ก")),
+            ("Escape in Edit2 is refused and closes nothing", refused("Edit2", "Escape")),
+            ("Ctrl+V in Edit2 is refused and pastes nothing", refused("Edit2", "ctrl+v", needs_clipboard=True)),
+            ("a digit in Edit1 is refused and clears the prediction", refused("Edit1", "1")),
+            ("a Thai letter in Edit1 is refused with the error box", refused("Edit1", None, typed="ข")),
+            ("Ctrl+V in Edit1 is refused and pastes nothing", refused("Edit1", "ctrl+v", needs_clipboard=True)),
+            ("Ctrl+X in Edit1 is refused and cuts nothing", refused("Edit1", "ctrl+x")),
+            ("Ctrl+C in Edit1 is refused", refused("Edit1", "ctrl+c")),
+            ("a character beyond 16 bits is refused with one box, not one per half",
+             case_surrogate_pair),
+        ], [
+            ("two names of spaces show the paragraph for 0 (Space on Predict)", case_spaces),
+            ("resizing the window leaves every control in place", case_resize),
+            ("the text boxes' menus are Thai, from the mouse, the Menu key and Shift+F10",
+             case_menus),
+            ("Enter on the focused Close button ends the program with status 0", case_close_button),
+        ],
     ]),
-    ("Loma", 96, None, grid("Loma", 96) + [
+    ("Loma", 96, None, [grid("Loma", 96) + [
         ("a box too narrow for a word still breaks between clusters, without a crash",
          case_narrow_box),
         ("the caption's close box ends the program with status 0", case_close_box),
-    ]),
-    ("Loma", 96, "th_TH.UTF-8", [
+    ]]),
+    ("Loma", 96, "th_TH.UTF-8", [[
         ("in a Thai locale, Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6",
          case_keyboard_walk),
-    ]),
-    ("Loma", 144, None, [
+    ]]),
+    ("Loma", 144, None, [[
         ("at 144 dpi the window and its controls scale by 1.5", case_start_layout),
         ("at 144 dpi the glyphs and the icon show", case_artwork),
-    ] + grid("Loma", 144) + [
+    ], grid("Loma", 144) + [
         ("a mouse click on Close ends the program with status 0", case_close_mouse),
-    ]),
-    ("Loma", 192, None, [
+    ]]),
+    ("Loma", 192, None, [[
         ("at 192 dpi the window and its controls scale by 2", case_start_layout),
         ("at 192 dpi the glyphs are drawn for the scale, and the icon shows", case_artwork),
         ("at 192 dpi a mouse click on Close ends the program with status 0", case_close_mouse),
-    ]),
-    ("Norasi", 96, None, grid("Norasi", 96)),
-    ("Garuda", 96, None, grid("Garuda", 96)),
-    (UNMAPPED, 96, None, [
+    ]]),
+    ("Norasi", 96, None, [grid("Norasi", 96)]),
+    ("Garuda", 96, None, [grid("Garuda", 96)]),
+    (UNMAPPED, 96, None, [[
         ("with no font mapping, the window draws in a face that has Thai", case_fonts),
         ("with no font mapping, the designed layout", case_start_layout),
         ("with no font mapping, a refused digit brings up the error box in Thai",
          refused("Edit2", "5")),
-    ] + grid(UNMAPPED, 96) + [
+    ], grid(UNMAPPED, 96) + [
         ("with no font mapping, the text boxes' menus are Thai", case_menus),
         ("with no font mapping, the Close button ends the program", case_close_mouse),
-    ]),
+    ]]),
 ]
 
 
@@ -1113,10 +1161,10 @@ def main():
     args = parser.parse_args()
     runs = RUNS
     if args.line_grid:
-        runs = [(font, dpi, None, grid(font, dpi)) for font in GRID_FONTS for dpi in GRID_DPIS]
+        runs = [(font, dpi, None, [grid(font, dpi)]) for font in GRID_FONTS for dpi in GRID_DPIS]
     exe, probe = os.path.abspath(args.exe), os.path.abspath(args.probe)
 
-    passed = failed = skipped = 0
+    passed = failed = 0
     workdir = tempfile.mkdtemp(prefix="love-predict-wine-")
     artifacts = os.path.abspath(args.artifacts or workdir)
     os.makedirs(artifacts, exist_ok=True)
@@ -1132,7 +1180,7 @@ def main():
         paragraph = {n: probe_program.probe("text", str(n)) for n in range(10)}
         desktop.set_clipboard(CLIPBOARD_TEXT)
         thai = Thai()
-        for index, (font, dpi, lang, cases) in enumerate(runs):
+        for index, (font, dpi, lang, groups) in enumerate(runs):
             if args.run and index not in args.run:
                 continue
             desktop.use_font(font)
@@ -1143,41 +1191,38 @@ def main():
                    "thai": thai, "measuring": args.line_grid}
             face = UNMAPPED_FACE if font == UNMAPPED else "Tahoma"
             env["face"] = face
-            program = Program(desktop, exe, probe, face)
-            broken = None
-            try:
-                program.start()
-            except Exception as e:  # the whole run is lost
-                broken = f"the program did not start: {e}"
-            for title, case in cases:
-                if broken and getattr(case, "independent", False):
-                    # A case that stands alone gets a program of its own if
-                    # the last one failed or ended.
-                    program.stop()
-                    program = Program(desktop, exe, probe, face)
+            for group in groups:
+                # A fresh program per group, and again after a case fails or
+                # the program ends, so that every case runs and reports.
+                program = None
+                for title, case in group:
                     try:
-                        program.start()
-                        broken = None
+                        if program is None or program.process.poll() is not None:
+                            if program is not None:
+                                program.stop()
+                            program = Program(desktop, exe, probe, face)
+                            try:
+                                program.start()
+                                # On a fresh program a case starts from its
+                                # own set-up, not from the case before.
+                                getattr(case, "prepare", lambda p, env: None)(program, env)
+                            except Exception as e:
+                                raise Failure(f"before the case: {e}") from e
+                        case(program, env)
+                        print(f"ok   {title}", flush=True)
+                        passed += 1
                     except Exception as e:
-                        broken = f"the program did not start: {e}"
-                if broken:
-                    print(f"SKIP {title} ({broken})", flush=True)
-                    skipped += 1
-                    continue
-                try:
-                    case(program, env)
-                    print(f"ok   {title}", flush=True)
-                    passed += 1
-                except Exception as e:
-                    detail = str(e) if isinstance(e, Failure) else traceback.format_exc().strip()
-                    print(f"FAIL {title}: {detail}", flush=True)
-                    failed += 1
-                    broken = "an earlier case failed"
-                    try:
-                        desktop.screenshot(f"failure-{passed + failed}.png")
-                    except Exception:
-                        pass
-            program.stop()
+                        detail = str(e) if isinstance(e, Failure) else traceback.format_exc().strip()
+                        print(f"FAIL {title}: {detail}", flush=True)
+                        failed += 1
+                        try:
+                            desktop.screenshot(f"failure-{passed + failed}.png")
+                        except Exception:
+                            pass
+                        program.stop()
+                        program = None
+                if program is not None:
+                    program.stop()
             figures += env.get("figures", [])
             if env.get("line_faults"):
                 tally = {kind: sum(len(f[kind]) for f in env["line_faults"])
@@ -1204,9 +1249,8 @@ def main():
               f"lines, {grand['splits']} split words, {grand['lone']} lone short last words, "
               f"{grand['weak']} weak breaks")
     print(f"screenshots in {artifacts}")
-    line = f"windows-e2e: {passed} passed, {failed} failed"
-    print(line + (f", {skipped} skipped" if skipped else ""))
-    return 0 if failed == 0 and skipped == 0 else 1
+    print(f"windows-e2e: {passed} passed, {failed} failed")
+    return 0 if failed == 0 and passed > 0 else 1
 
 
 if __name__ == "__main__":
