@@ -239,8 +239,10 @@ void Answer(const std::string& json)
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT CALLBACK
-    ProbeCallWndProc(int code, WPARAM wParam, LPARAM lParam)
+// Exported by its C name, which the probe looks up. The block keeps the
+// declaration on one line that clang-format 14 and 19 both leave alone.
+extern "C" {
+__declspec(dllexport) LRESULT CALLBACK ProbeCallWndProc(int code, WPARAM wParam, LPARAM lParam)
 {
   static const UINT ask = RegisterWindowMessageW(love::probe::kAskMessage);
   const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
@@ -248,4 +250,5 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     Answer(call->wParam == love::probe::kAskMenu ? Menu(call->hwnd) : Fonts(call->hwnd));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 }
