@@ -7,12 +7,15 @@
 
 QString ThaiFamilyInPlaceOf(const QString& family)
 {
-  if (QFontDatabase::hasFamily(family)) {
+  // The installed families as they are named; QFontDatabase::hasFamily()
+  // would also ask fontconfig for each name's aliases, a millisecond here.
+  const QStringList installed = QFontDatabase::families();
+  if (installed.contains(family, Qt::CaseInsensitive)) {
     return family;
   }
   for (const QString& standIn : {QStringLiteral("Loma"), QStringLiteral("Tahoma"),
                                  QStringLiteral("Noto Sans Thai"), QStringLiteral("Garuda")}) {
-    if (QFontDatabase::hasFamily(standIn)) {
+    if (installed.contains(standIn, Qt::CaseInsensitive)) {
       return standIn;
     }
   }
