@@ -62,6 +62,58 @@ HIMAGELIST FromPixelArt(HINSTANCE instance, int bitmapId, int size)
   return list;
 }
 
+// COM, looked up when a glyph is first drawn from its render (144 dpi and
+// up): linking ole32 would load it, combase and rpcrt4 before the window
+// first shows, at every DPI.
+class Com {
+ public:
+  Com() : ole32_(LoadLibraryW(L"ole32.dll"))
+  {
+    if (ole32_ == nullptr) {
+      return;
+    }
+    initialize_ = Function<HRESULT(WINAPI*)(LPVOID, DWORD)>("CoInitializeEx");
+    uninitialize_ = Function<void(WINAPI*)()>("CoUninitialize");
+    create_ =
+        Function<HRESULT(WINAPI*)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*)>("CoCreateInstance");
+    if (initialize_ != nullptr && uninitialize_ != nullptr && create_ != nullptr) {
+      initialized_ = SUCCEEDED(initialize_(nullptr, COINIT_APARTMENTTHREADED));
+    }
+  }
+  ~Com()
+  {
+    if (initialized_) {
+      uninitialize_();
+    }
+    if (ole32_ != nullptr) {
+      FreeLibrary(ole32_);
+    }
+  }
+  Com(const Com&) = delete;
+  Com& operator=(const Com&) = delete;
+  Com(Com&&) = delete;
+  Com& operator=(Com&&) = delete;
+
+  // CoCreateInstance, or E_FAIL where COM could not be had.
+  HRESULT Create(REFCLSID type, REFIID iid, void** object) const
+  {
+    return create_ != nullptr ? create_(type, nullptr, CLSCTX_INPROC_SERVER, iid, object) : E_FAIL;
+  }
+
+ private:
+  template <typename F>
+  F Function(const char* name)
+  {
+    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(ole32_, name)));
+  }
+
+  HMODULE ole32_;
+  HRESULT(WINAPI* initialize_)(LPVOID, DWORD) = nullptr;
+  void(WINAPI* uninitialize_)() = nullptr;
+  HRESULT(WINAPI* create_)(REFCLSID, LPUNKNOWN, DWORD, REFIID, LPVOID*) = nullptr;
+  bool initialized_ = false;
+};
+
 template <typename T>
 void Release(T*& object)
 {
@@ -73,7 +125,8 @@ void Release(T*& object)
 
 // The PNG resource `id` decoded and scaled to width x height, as rows of
 // premultiplied BGRA; empty if it cannot be.
-std::vector<std::byte> DecodePng(HINSTANCE instance, int id, UINT width, UINT height)
+std::vector<std::byte> DecodePng(const Com& com, HINSTANCE instance, int id, UINT width,
+                                 UINT height)
 {
   HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(id), RT_RCDATA);
   HGLOBAL loaded = found != nullptr ? LoadResource(instance, found) : nullptr;
@@ -88,8 +141,8 @@ std::vector<std::byte> DecodePng(HINSTANCE instance, int id, UINT width, UINT he
   IWICBitmapFrameDecode* frame = nullptr;
   IWICFormatConverter* converter = nullptr;
   IWICBitmapScaler* scaler = nullptr;
-  if (SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                 IID_IWICImagingFactory, reinterpret_cast<void**>(&factory))) &&
+  if (SUCCEEDED(com.Create(CLSID_WICImagingFactory, IID_IWICImagingFactory,
+                           reinterpret_cast<void**>(&factory))) &&
       SUCCEEDED(factory->CreateStream(&stream)) &&
       SUCCEEDED(stream->InitializeFromMemory(bytes, SizeofResource(instance, found))) &&
       SUCCEEDED(factory->CreateDecoderFromStream(stream, nullptr, WICDecodeMetadataCacheOnDemand,
@@ -133,11 +186,11 @@ HIMAGELIST FromRender(HINSTANCE instance, int bitmapId, int size)
   if (render == 0) {
     return nullptr;
   }
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   const auto side = static_cast<UINT>(size);
-  const std::vector<std::byte> strip = DecodePng(instance, render, 2 * side, side);
-  if (SUCCEEDED(com)) {
-    CoUninitialize();
+  std::vector<std::byte> strip;
+  {
+    const Com com;
+    strip = DecodePng(com, instance, render, 2 * side, side);
   }
   if (strip.empty()) {
     return nullptr;
