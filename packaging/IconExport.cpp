@@ -1,20 +1,15 @@
 // SPDX-License-Identifier: MIT
-// Turns the application icon's XPM artwork into the files an icon theme
-// wants: a PNG picture at each size a desktop asks for, and an SVG of the
-// same pixels for any other size. At whole multiples of the artwork's size
-// every source pixel becomes a square block, so the small design stays crisp;
-// at other sizes each picture pixel is the area-weighted mean of the source
-// pixels it covers (a box filter), which keeps the outline even where a
-// nearest-pixel scale would draw some rows twice and others once.
+// Turns the application icon's XPM pixel art into the PNG pictures an icon
+// theme wants at the small sizes (the larger ones are the vector picture,
+// rendered). At the artwork's own size the pixels stay as drawn; at others
+// each picture pixel is the area-weighted mean of the source pixels it covers
+// (a box filter), which keeps the outline even where a nearest-pixel scale
+// would draw some rows twice and others once.
 //
 //   love-icon-export INPUT.xpm OUTPUT.png SIZE
-//   love-icon-export INPUT.xpm OUTPUT.svg
 
-#include <QColor>
-#include <QFile>
 #include <QImage>
 #include <QString>
-#include <QTextStream>
 
 #include <algorithm>
 #include <cstdint>
@@ -27,43 +22,6 @@ int Fail(const QString& message)
 {
   (void)std::fputs(qPrintable(QStringLiteral("love-icon-export: %1\n").arg(message)), stderr);
   return EXIT_FAILURE;
-}
-
-// One rectangle per run of equal pixels in a row; see-through pixels are left out.
-QString PixelsAsSvg(const QImage& image)
-{
-  QString svg;
-  QTextStream out(&svg);
-  out << R"(<?xml version="1.0" encoding="UTF-8"?>)" << '\n'
-      << QStringLiteral(R"(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%2" )"
-                        R"(viewBox="0 0 %1 %2" shape-rendering="crispEdges">)")
-             .arg(image.width())
-             .arg(image.height())
-      << '\n';
-  for (int y = 0; y < image.height(); ++y) {
-    int x = 0;
-    while (x < image.width()) {
-      const QRgb colour = image.pixel(x, y);
-      int end = x + 1;
-      while (end < image.width() && image.pixel(end, y) == colour) {
-        ++end;
-      }
-      if (qAlpha(colour) != 0) {
-        out << QStringLiteral(R"(  <rect x="%1" y="%2" width="%3" height="1" fill="%4")")
-                   .arg(x)
-                   .arg(y)
-                   .arg(end - x)
-                   .arg(QColor::fromRgba(colour).name(QColor::HexRgb));
-        if (qAlpha(colour) != 255) {
-          out << QStringLiteral(R"( fill-opacity="%1")").arg(qAlpha(colour) / 255.0);
-        }
-        out << "/>\n";
-      }
-      x = end;
-    }
-  }
-  out << "</svg>\n";
-  return svg;
 }
 
 // Length of the overlap of [a0, a1) and [b0, b1).
@@ -122,8 +80,8 @@ QImage BoxScaled(const QImage& source, int size)
 
 int main(int argc, char* argv[])
 {
-  if (argc != 3 && argc != 4) {
-    return Fail(QStringLiteral("usage: love-icon-export INPUT.xpm OUTPUT.png SIZE | OUTPUT.svg"));
+  if (argc != 4) {
+    return Fail(QStringLiteral("usage: love-icon-export INPUT.xpm OUTPUT.png SIZE"));
   }
   const QString input = QString::fromLocal8Bit(argv[1]);
   const QString output = QString::fromLocal8Bit(argv[2]);
@@ -135,21 +93,6 @@ int main(int argc, char* argv[])
     return Fail(QStringLiteral("%1 is not square").arg(input));
   }
 
-  if (output.endsWith(QStringLiteral(".svg"))) {
-    if (argc != 3) {
-      return Fail(QStringLiteral("an SVG takes no size"));
-    }
-    QFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(PixelsAsSvg(source).toUtf8()) < 0) {
-      return Fail(QStringLiteral("cannot write %1").arg(output));
-    }
-    return EXIT_SUCCESS;
-  }
-
-  if (argc != 4) {
-    return Fail(QStringLiteral("a PNG needs its size"));
-  }
   bool isNumber = false;
   const int size = QString::fromLocal8Bit(argv[3]).toInt(&isNumber);
   constexpr int kLargest = 1024;

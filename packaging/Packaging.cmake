@@ -125,39 +125,42 @@ add_custom_target(love-docs ALL DEPENDS ${_love_docs})
 install(FILES ${_love_doc}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 install(FILES ${_love_doc}/love-predict.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
-# The icon is drawn once, as the 32 x 32 XPM the window uses; the sizes
-# desktops ask for (48 is the one every theme must have) and the scalable one
-# are made from it at build time.
+# The icon is drawn twice: as the 32 x 32 pixel art (XPM) the window uses,
+# which gives the sizes up to 32, where hand-placed pixels read best, and as a
+# vector picture (SVG), rendered with rsvg-convert for the larger sizes and
+# installed as it is for the scalable one.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Gui)
+find_program(LOVE_RSVG_CONVERT rsvg-convert REQUIRED)
 add_executable(love-icon-export ${_love_pkg_dir}/IconExport.cpp)
 target_link_libraries(love-icon-export PRIVATE Qt6::Gui love::options)
 
-set(_love_icon_source ${PROJECT_SOURCE_DIR}/resources/love-predict.xpm)
+set(_love_icon_pixels ${PROJECT_SOURCE_DIR}/resources/love-predict.xpm)
+set(_love_icon_vector ${PROJECT_SOURCE_DIR}/resources/love-predict.svg)
 set(_love_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons/hicolor)
 set(_love_icons)
 foreach(_love_size IN ITEMS 16 24 32 48 64 128 256)
   set(_love_icon ${_love_icon_dir}/${_love_size}x${_love_size}/apps/${LOVE_APP_ID}.png)
+  if(_love_size LESS_EQUAL 32)
+    set(_love_draw love-icon-export ${_love_icon_pixels} ${_love_icon} ${_love_size})
+    set(_love_from love-icon-export ${_love_icon_pixels})
+  else()
+    set(_love_draw ${LOVE_RSVG_CONVERT} -w ${_love_size} -h ${_love_size} -o ${_love_icon}
+                   ${_love_icon_vector})
+    set(_love_from ${_love_icon_vector})
+  endif()
   add_custom_command(
     OUTPUT ${_love_icon}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${_love_icon_dir}/${_love_size}x${_love_size}/apps
-    COMMAND love-icon-export ${_love_icon_source} ${_love_icon} ${_love_size}
-    DEPENDS love-icon-export ${_love_icon_source}
+    COMMAND ${_love_draw}
+    DEPENDS ${_love_from}
     COMMENT "Drawing the ${_love_size}x${_love_size} application icon"
     VERBATIM)
   install(FILES ${_love_icon}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_love_size}x${_love_size}/apps)
   list(APPEND _love_icons ${_love_icon})
 endforeach()
-set(_love_icon ${_love_icon_dir}/scalable/apps/${LOVE_APP_ID}.svg)
-add_custom_command(
-  OUTPUT ${_love_icon}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${_love_icon_dir}/scalable/apps
-  COMMAND love-icon-export ${_love_icon_source} ${_love_icon}
-  DEPENDS love-icon-export ${_love_icon_source}
-  COMMENT "Drawing the scalable application icon"
-  VERBATIM)
-install(FILES ${_love_icon} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-list(APPEND _love_icons ${_love_icon})
+install(FILES ${_love_icon_vector} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${LOVE_APP_ID}.svg)
 add_custom_target(love-icons ALL DEPENDS ${_love_icons})
 
 # The .deb: its library dependencies come from the binary (dpkg-shlibdeps).

@@ -198,6 +198,36 @@ class Unit1Test : public QObject {
     }
   }
 
+  // At 100 % the glyphs are the pixel art, whose mask leaves every pixel
+  // either see-through or solid; from 150 % on they are drawn for the scale,
+  // at the screen's own pixels, with smooth edges.
+  void glyphsAreDrawnForTheScale()
+  {
+    TForm1* f = form_->get();
+    const auto smoothEdges = [](const QImage& image) {
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (const int alpha = qAlpha(image.pixel(x, y)); alpha > 0 && alpha < 255) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    for (QPushButton* button : {f->BitBtn1(), f->BitBtn2()}) {
+      for (const qreal scale : {1.0, 1.5, 2.0, 3.0}) {
+        for (const auto mode : {QIcon::Normal, QIcon::Disabled}) {
+          const QPixmap pixmap = button->icon().pixmap(QSize(18, 18), scale, mode);
+          const QString what =
+              QStringLiteral("%1 at %2, mode %3").arg(button->objectName()).arg(scale).arg(mode);
+          // The glyph drawn for each of these scales, at the screen's pixels.
+          QCOMPARE(pixmap.size(), QSize(qRound(18 * scale), qRound(18 * scale)));
+          QVERIFY2(smoothEdges(pixmap.toImage()) == (scale > 1.0), qPrintable(what));
+        }
+      }
+    }
+  }
+
   // What a screen reader is told: an application window named by its title,
   // fields named by their captions, buttons by their own, and nothing unnamed.
   void assistiveTechnologyGetsRolesAndNames()
@@ -272,10 +302,12 @@ class Unit1Test : public QObject {
     QTest::newRow("pasted Thai") << QStringLiteral("สมชาย") << QStringLiteral("e") << 5;
     // Every paragraph, whole: the first names give 0 to 9 with "x", by the
     // vowel weights a = 1, e = 5, i = 1, o = 2, u = 2.
-    const std::array<const char*, 10> names = {"b", "a", "o", "oa", "ou", "e", "ea", "eo", "eoa", "eou"};
+    const std::array<const char*, 10> names = {"b", "a",  "o",  "oa",  "ou",
+                                               "e", "ea", "eo", "eoa", "eou"};
     for (int number = 0; number < 10; ++number) {
       QTest::addRow("paragraph %d", number)
-          << QString::fromLatin1(names.at(static_cast<std::size_t>(number))) << QStringLiteral("x") << number;
+          << QString::fromLatin1(names.at(static_cast<std::size_t>(number))) << QStringLiteral("x")
+          << number;
     }
   }
   void predictShowsTheParagraphAndSelectsTheFirstName()

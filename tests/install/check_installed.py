@@ -206,31 +206,40 @@ class InstalledFilesTest(unittest.TestCase):
                 self.assertEqual(header[4:8], b"\0\0\0\0", "a time is stored")
                 self.assertEqual(header[8], 2, "not compressed at the best level")
 
-    def test_every_icon_is_the_artwork_scaled(self):
-        # ImageMagick's -scale repeats pixels at whole multiples and averages
-        # the covered area otherwise. At whole multiples the pictures must be
-        # the same pixel for pixel, the SVG included; at 16, 24 and 48 px the
-        # two round the mean apart by at most one step in 255, under 1 %.
+    def test_every_icon_is_the_artwork_drawn_for_its_size(self):
+        # Up to 32 px the icons are the pixel art: ImageMagick's -scale keeps
+        # it as it is at 32 and averages the covered area at 16 and 24 (the
+        # two round the mean apart by at most one step in 255, under 1 %).
+        # From 48 px on they are the vector picture, rendered here on its own
+        # with rsvg-convert, and not the pixel art enlarged, whose edges have
+        # only the few levels of see-through that blocks give. The scalable
+        # icon is the vector picture itself.
         icons = os.path.join(PREFIX, "share/icons/hicolor")
-        artwork = os.path.join(SOURCE, "resources/love-predict.xpm")
+        pixels = os.path.join(SOURCE, "resources/love-predict.xpm")
+        vector = os.path.join(SOURCE, "resources/love-predict.svg")
+        with open(vector, "rb") as drawn, \
+                open(os.path.join(icons, f"scalable/apps/{self.app_id}.svg"), "rb") as installed:
+            self.assertEqual(installed.read(), drawn.read(), "the scalable icon is not the drawing")
         with tempfile.TemporaryDirectory() as work:
             for size in ICON_SIZES:
-                whole = size % ARTWORK_SIZE == 0
                 with self.subTest(size=size):
-                    expected = os.path.join(work, f"artwork-{size}.png")
-                    subprocess.run(["convert", artwork, "-scale", f"{size}x{size}",
-                                    "PNG32:" + expected], check=True)
                     png = os.path.join(icons, f"{size}x{size}/apps/{self.app_id}.png")
                     self.assertEqual(run("identify", "-format", "%wx%h", png).stdout,
                                      f"{size}x{size}")
-                    self.assert_same_pixels(png, expected, "0" if whole else "1%")
-                    if not whole:
+                    expected = os.path.join(work, f"expected-{size}.png")
+                    if size <= ARTWORK_SIZE:
+                        subprocess.run(["convert", pixels, "-scale", f"{size}x{size}",
+                                        "PNG32:" + expected], check=True)
+                        self.assert_same_pixels(png, expected,
+                                                "0" if size == ARTWORK_SIZE else "1%")
                         continue
-                    svg = os.path.join(work, f"svg-{size}.png")
-                    subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", svg,
-                                    os.path.join(icons, f"scalable/apps/{self.app_id}.svg")],
-                                   check=True)
-                    self.assert_same_pixels(svg, expected, "0")
+                    subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o",
+                                    expected, vector], check=True)
+                    self.assert_same_pixels(png, expected, "0")
+                    alpha_levels = int(run("convert", png, "-alpha", "extract", "-format", "%k",
+                                           "info:").stdout)
+                    self.assertGreaterEqual(alpha_levels, 16,
+                                            f"{png}: edges like the pixel art enlarged")
 
     def assert_same_pixels(self, actual, expected, fuzz):
         result = run("compare", "-metric", "AE", "-fuzz", fuzz, actual, expected, "null:")
