@@ -346,7 +346,7 @@ DisplayFailureReport::DisplayFailureReport(const CommandLine& commandLine)
   state_ = state;
 }
 
-DisplayFailureReport::~DisplayFailureReport() { WindowShown(); }
+DisplayFailureReport::~DisplayFailureReport() { PlatformStarted(); }
 
 void DisplayFailureReport::PlatformStarted()
 {
@@ -358,6 +358,7 @@ void DisplayFailureReport::PlatformStarted()
       return;
     }
     state_->starting = false;
+    state_->answered = true;
     held.swap(state_->held);
     if (state_->heldError >= 0) {
       libraryText = HeldErrorText(0, lseek(state_->heldError, 0, SEEK_CUR));
@@ -366,23 +367,12 @@ void DisplayFailureReport::PlatformStarted()
       state_->heldError = -1;
     }
   }
+  state_->answer.notify_all();
+  state_->clock.join();
   WriteAll(STDERR_FILENO, libraryText);
   for (const HeldMessage& message : held) {
     const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),
                                      message.category.c_str());
     state_->previous(message.type, context, message.text);
-  }
-}
-
-void DisplayFailureReport::WindowShown()
-{
-  PlatformStarted();
-  {
-    const std::scoped_lock lock(state_->mutex);
-    state_->answered = true;
-  }
-  state_->answer.notify_all();
-  if (state_->clock.joinable()) {
-    state_->clock.join();
   }
 }

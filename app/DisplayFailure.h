@@ -18,7 +18,8 @@ class DisplayFailureReport {
  public:
   // Call before the application object is made: installs the message
   // handler, holds back standard error and starts the clock for a display
-  // that does not answer.
+  // that does not answer. The handler stays for the program's life, to say
+  // a connection lost later in the same one line.
   explicit DisplayFailureReport(const CommandLine& commandLine);
   ~DisplayFailureReport();
   DisplayFailureReport(const DisplayFailureReport&) = delete;
@@ -26,12 +27,10 @@ class DisplayFailureReport {
   DisplayFailureReport(DisplayFailureReport&&) = delete;
   DisplayFailureReport& operator=(DisplayFailureReport&&) = delete;
 
-  // Call once the application object exists: Qt has its platform. Standard
-  // error gets back what was held, as it would have been printed.
+  // Call once the application object exists: Qt has its platform and the
+  // display has answered what Qt asked while connecting. Standard error gets
+  // back what was held, as it would have been printed.
   void PlatformStarted();
-  // Call once the event loop runs with the window shown: the display has
-  // answered everything start-up asked of it.
-  void WindowShown();
 
  private:
   love_display_failure::State* state_ = nullptr;  // shared with Qt's message handler

@@ -11,7 +11,6 @@
 #endif
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,8 +60,5 @@ int main(int argc, char* argv[])
 
   TForm1 Form1;
   Form1.show();
-#ifdef LOVE_REPORT_DISPLAY_FAILURE
-  QTimer::singleShot(0, &application, [&displayFailure] { displayFailure.WindowShown(); });
-#endif
   return QApplication::exec();
 }
