@@ -102,6 +102,9 @@ std::size_t ClusterBreakRight(std::wstring_view text, std::size_t current)
 // Where the line that begins at the pointer ends, if the text fits on it up
 // to `current` (the control asks again, further left, while it does not):
 // the core's choice, relative to the pointer; else the cluster rule's answer.
+// Where the pointer is the start of the whole text (Windows' documented
+// call), the core judges the line from there: it still ends at an allowed
+// start, and leans the more to moving a weak or lone word down.
 std::size_t WordBreakLeft(std::wstring_view text, const Place& place, std::size_t current)
 {
   const std::size_t end = LineEnd(place.loveNumber, place.offset, place.offset + current);

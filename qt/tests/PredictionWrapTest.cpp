@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Where the prediction box wraps each paragraph: never inside a set phrase a
-// Thai reader keeps on one line, only where the core allows a line to begin,
-// at every width of the box, and with the text itself unchanged. ctest runs
-// it once per scale factor (QT_SCALE_FACTOR), since font metrics, and so the
-// line breaks, change with the scale.
+// Where the prediction box wraps each paragraph, judged by the tests' own
+// lists (ThaiLineWords.h): never inside a word a Thai reader keeps whole,
+// never leaving a short word alone on the last line where the line before
+// could take it down with it, only where the core allows a line to begin, at
+// every width of the box, and with the text itself unchanged; the lines that
+// begin at a weak join are counted. ctest runs it once per scale factor
+// (QT_SCALE_FACTOR), since font metrics, and so the line breaks, change with
+// the scale; scripts/measure-line-breaks.sh adds up the figures.
 
 #include "FormTestSupport.h"
 #include "LineBreaks.h"

@@ -117,6 +117,21 @@ class MenuWatch:
             return self.focused[-1] if self.focused else None
         return wait_for("an entry of the menu to take the focus", first_entry).parent
 
+    def move_to(self, name):
+        """Walks down the open menu with the arrow key up to the entry `name`."""
+        for _ in range(12):
+            self._pump()
+            if self.focused and self.focused[-1].name == name:
+                return
+            seen = len(self.focused)
+            key("Down")
+
+            def moved():
+                self._pump()
+                return len(self.focused) > seen
+            wait_for("the next entry to take the focus", moved)
+        raise AssertionError(f"no entry {name!r} in the menu")
+
 
 class ContextMenuTest(unittest.TestCase):
     def setUp(self):
@@ -171,6 +186,30 @@ class ContextMenuTest(unittest.TestCase):
                 app.wait_focus(name)
                 key("Menu")
                 self.assertThaiMenu(self.watch.open_menu(), entries)
+
+    def test_a_name_field_menu_entry_does_its_work(self):
+        # The menu shows no shortcuts, but its entries still work when picked.
+        app = self.app
+        type_text("Somchai")
+        wait_for("the typed name", lambda: desktop.text_of(app.edit1) == "Somchai")
+        for entry, after in [("เลือกทั้งหมด", "Somchai"), ("ตัด(T)", ""), ("วาง(P)", "Somchai")]:
+            with self.subTest(entry=entry):
+                app.click(app.edit1, button=3)
+                # On show before the arrow key goes to it, not to the field.
+                wait_for("the menu", self.popup_on_show)
+                menu = self.watch.open_menu()
+                self.assertIn(entry, [c.name for c in children(menu)])
+                self.watch.move_to(entry)
+                key("Return")
+                # Done, and the menu's window gone from the screen.
+                wait_for(f"{entry} to be done", lambda: desktop.text_of(app.edit1) == after
+                         and not self.popup_on_show())
+
+    def popup_on_show(self):
+        """Whether a window of the program other than the main one is on show."""
+        out = desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                              str(self.app.process.pid), "--name", "")
+        return bool(set(out.split()) - {self.app.xid})
 
     def test_the_prediction_box_scroll_bar_menu_is_thai(self):
         app = self.app
