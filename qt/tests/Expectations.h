@@ -98,15 +98,18 @@ inline constexpr std::array<std::string_view, 10> kParagraphSha256 = {
     return QStringLiteral("does not open as paragraph %1: %2").arg(number, shown.left(30));
   }
   if (!shown.endsWith(QString::fromUtf8(closing.data(), static_cast<qsizetype>(closing.size())))) {
-    return QStringLiteral("paragraph %1 does not end as it should: ...%2").arg(number, shown.right(30));
+    return QStringLiteral("paragraph %1 does not end as it should: ...%2")
+        .arg(number, shown.right(30));
   }
   if (shown.size() != kParagraphLengths.at(at)) {
     return QStringLiteral("paragraph %1 is %2 characters, not %3")
         .arg(number, QString::number(shown.size()), QString::number(kParagraphLengths.at(at)));
   }
-  const QByteArray sum = QCryptographicHash::hash(shown.toUtf8(), QCryptographicHash::Sha256).toHex();
+  const QByteArray sum =
+      QCryptographicHash::hash(shown.toUtf8(), QCryptographicHash::Sha256).toHex();
   if (sum.toStdString() != kParagraphSha256.at(at)) {
-    return QStringLiteral("paragraph %1 has its ends and length but other words in between").arg(number);
+    return QStringLiteral("paragraph %1 has its ends and length but other words in between")
+        .arg(number);
   }
   return {};
 }
