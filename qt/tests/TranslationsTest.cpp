@@ -104,7 +104,9 @@ class TranslationsTest : public QObject {
   }
   void cleanup() { form_.reset(); }
 
-  void nameFieldMenusAreThaiAndKeepTheirShortcuts()
+  // Qt's own menu for a name field, as translated; the field shows it
+  // without the shortcuts, which it refuses (UndoTest).
+  void nameFieldStandardMenusAreThai()
   {
     for (QLineEdit* field : {(*form_)->Edit1(), (*form_)->Edit2()}) {
       // With text selected, so that every entry is one the user can pick.
