@@ -507,12 +507,12 @@ def check_fonts(controls, env, what, own=True):
     expected face at 8 points of the window's DPI."""
     for control in controls:
         font = control["font"]
-        if font is None or not control["text"]:
+        if font is None:
             continue
         label = f"{what} {control['class']} {control['text'][:12]!r}"
         check(font["missing"] == 0,
               f"{label}: {font['missing']} characters without a glyph in {font['given']}")
-        if not own:
+        if not own or not control["text"] and control["class"] == "Static":
             continue
         check(font["face"] == env["face"], f"{label} drawn in {font['face']}, not {env['face']}")
         check(font["height"] == -scale_points(8, env["dpi"]),
@@ -1011,6 +1011,13 @@ def paragraph_case(number):
         below = in_view[-1][1]
         if len(in_view) == len(lines) and below < len(rows):
             check(not any(rows[below:]), "ink below the last line")
+        if env["face"] != "Tahoma":
+            # The box's own font, read inside the program, has every
+            # character of the paragraph.
+            fonts = p.probe("fonts")
+            box = [c for c in fonts["controls"] if c["text"] == paragraph]
+            check(box, "the probe did not find the paragraph inside the program")
+            check_fonts(box, env, "the prediction box's")
         env.setdefault("figures", []).append(
             f"{env['font']} {env['dpi']} dpi, paragraph {number}: {len(lines)} lines, "
             f"{len(in_view)} in view, {len(faults['weak'])} weak breaks"
