@@ -47,7 +47,7 @@ void ApplyGlyph(QPushButton* button)
   // from 1.5 on.
   const QString base = source.left(source.lastIndexOf(u'.'));
   for (const int height : kDrawnHeights) {
-    const QImage drawn(QStringLiteral("%1@%2.png").arg(base).arg(height));
+    const QImage drawn = ReadPicture(QStringLiteral("%1@%2.png").arg(base).arg(height));
     if (drawn.isNull() || drawn.width() < 2 * height) {
       continue;
     }

@@ -3,8 +3,10 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -13,11 +15,17 @@
 
 QImage ReadPicture(const QString& path)
 {
+  const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+  if (format != "xpm") {
+    // Only the reader for the named format, not every plugin's guess.
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+  }
   // An XPM file is a C array of strings; Qt's built-in XPM reader takes the
-  // strings themselves, with no image reader and so no plugin in the way.
+  // strings themselves, with no image reader at all.
   QFile file(path);
-  if (!path.endsWith(QStringLiteral(".xpm"), Qt::CaseInsensitive) ||
-      !file.open(QIODevice::ReadOnly)) {
+  if (!file.open(QIODevice::ReadOnly)) {
     return {};
   }
   QByteArray text = file.readAll();
