@@ -369,6 +369,19 @@ class Program:
         return (left + right) // 2, (top + bottom) // 2
 
 
+def read_at_rest(program, *args):
+    """A probe run while no Wine program is. Under load such a start has
+    failed with status 1 before the probe printed anything (most likely the
+    idle wineserver exiting just then); the probe only reads, so it is
+    started again."""
+    for attempt in (1, 2, 3):
+        try:
+            return program.probe(*args)
+        except subprocess.CalledProcessError:
+            if attempt == 3:
+                raise
+
+
 def summary(state):
     if not state or not state.get("window"):
         return "no window"
@@ -1184,7 +1197,7 @@ def main():
         desktop.start()
         print(f"wine prefix ready in {time.monotonic() - started:.1f} s", flush=True)
         probe_program = Program(desktop, exe, probe)
-        paragraph = {n: probe_program.probe("text", str(n)) for n in range(10)}
+        paragraph = {n: read_at_rest(probe_program, "text", str(n)) for n in range(10)}
         desktop.set_clipboard(CLIPBOARD_TEXT)
         thai = Thai()
         for index, (font, dpi, lang, groups) in enumerate(runs):
