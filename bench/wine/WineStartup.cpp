@@ -44,7 +44,8 @@ struct Run {
 double NowMs()
 {
   timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
+  // Linux always has the monotonic clock, so this cannot fail.
+  static_cast<void>(clock_gettime(CLOCK_MONOTONIC, &t));
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
