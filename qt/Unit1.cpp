@@ -2,6 +2,7 @@
 #include "Unit1.h"
 
 #include "AccessibleRole.h"
+#include "AccessibleText.h"
 #include "AutoSizeLabel.h"
 #include "ButtonGlyph.h"
 #include "FirstActivation.h"
@@ -13,7 +14,6 @@
 #include "Pictures.h"
 #include "PredictionLayout.h"
 #include "PredictionTexts.h"
-#include "ReadOnlyText.h"
 #include "ScreenCentring.h"
 #include "ThaiFonts.h"
 #include "WindowDestroyedWatch.h"
@@ -41,7 +41,7 @@ std::string_view View(const QByteArray& bytes)
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui_(std::make_unique<Ui::TForm1>())
 {
   PresentAsApplicationWindow(this);
-  RefuseAccessibleEditsOfReadOnlyText();
+  AdjustAccessibleTextBoxes();
   ui_->setupUi(this);
 
   // Names are English letters, drawn unkerned as by the designed bitmap font;
