@@ -3,6 +3,7 @@
 
 #include "AccessibleRole.h"
 #include "AccessibleText.h"
+#include "Announcement.h"
 #include "AutoSizeLabel.h"
 #include "ButtonGlyph.h"
 #include "FirstActivation.h"
@@ -151,9 +152,12 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/)
   const QByteArray loverName = Edit2()->text().toUtf8();
   const int loveNumber = love::CalcLoveNumber(View(yourName), View(loverName));
   const std::string_view paragraph = love::PredictionText(loveNumber);
-  Memo1()->setPlainText(
-      QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size())));
+  const QString prediction =
+      QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size()));
+  Memo1()->setPlainText(prediction);
   FocusControl(Edit1());
+  // The box that shows it does not have the focus: a screen reader is told.
+  Announce(Memo1(), prediction);
 }
 
 void TForm1::Edit1KeyPress(QObject* /*Sender*/, char32_t& Key)
