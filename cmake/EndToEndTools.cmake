@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: MIT
 # The programs the end-to-end tests need besides the build: a private X
-# desktop (Xvfb, openbox, xdotool) and a headless Wayland one (sway, wtype,
-# grim). A build whose machine lacks them still configures and runs the other
+# desktop (Xvfb, openbox, xdotool), a headless Wayland one (sway, wtype,
+# grim), and the Orca screen reader with its speech (orca, speech-dispatcher,
+# and localedef for the Thai locale). A build whose machine lacks them still configures and runs the other
 # tests, leaving these out with one line that names what is missing;
 # scripts/test.sh installs them all (scripts/deps/test.txt), so there they run.
 #
-# Sets LOVE_E2E_X11 and LOVE_E2E_WAYLAND, in the including directory, to
+# Sets LOVE_E2E_X11, LOVE_E2E_WAYLAND and LOVE_E2E_ORCA, in the including directory, to
 # whether those tests can run; says what is missing once per configure.
 
 function(_love_find_e2e_tools result what)
@@ -33,3 +34,4 @@ endfunction()
 
 _love_find_e2e_tools(LOVE_E2E_X11 "on X11" Xvfb openbox xdotool)
 _love_find_e2e_tools(LOVE_E2E_WAYLAND "on Wayland" sway wtype grim)
+_love_find_e2e_tools(LOVE_E2E_ORCA "with Orca" orca speech-dispatcher localedef)
