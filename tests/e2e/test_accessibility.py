@@ -81,6 +81,30 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertEqual(related(box, pyatspi.RELATION_LABELLED_BY), [caption])
                 self.assertEqual(related(caption, pyatspi.RELATION_LABEL_FOR), [box])
 
+    def test_the_fields_say_what_they_take_and_the_box_says_its_language(self):
+        app = self.app
+        for field in (app.edit1, app.edit2):
+            self.assertEqual(field.description, "พิมพ์เป็นตัวอักษรภาษาอังกฤษเท่านั้น")
+        type_text("Somchai")
+        key("Return")
+        app.wait_focus("ชื่อคนรัก")
+        type_text("Malee")
+        key("Return")
+        app.wait_focus("ทำนาย")
+        key("Return")
+        wait_for("the prediction", lambda: desktop.text_of(app.memo1))
+        # A name is one run of text from its first letter to its last, at
+        # every offset: a screen reader reading it by runs gets it whole.
+        for offset in (0, 3, 6):
+            _, start, end = app.edit1.queryText().getAttributeRun(offset, False)
+            self.assertEqual((start, end), (0, 7), f"the run at {offset}")
+        text = app.memo1.queryText()
+        attributes, start, end = text.getAttributeRun(0, False)
+        self.assertIn("language:th", attributes)
+        self.assertEqual((start, end), (0, text.characterCount))
+        # Past the end is the end, not an error.
+        self.assertEqual(text.getText(text.characterCount, text.characterCount + 1), "")
+
     def test_the_buttons_work_through_their_accessible_action(self):
         app = self.app
         type_text("Somchai")
