@@ -350,6 +350,16 @@ std::string State()
     }
   }
   out += "]";
+  // Every child in the window (z-)order, where a screen reader looks for the
+  // static text that names an edit control: the one right before it.
+  out += ",\"zOrder\":[";
+  first = true;
+  for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    out += Cat({first ? "" : ",", Quote(std::string_view(NameOf(main, child)))});
+    first = false;
+  }
+  out += "]";
 
   GUITHREADINFO gui{};
   gui.cbSize = sizeof gui;

@@ -59,6 +59,12 @@ LAYOUT = {
 }
 CAPTIONS = {"Label1": "ชื่อคุณ", "Label2": "ชื่อคนรัก", "Label3": "คำทำนาย", "BitBtn2": "ปิด", "BitBtn1": "ทำนาย"}
 TAB_ORDER = ["Memo1", "Edit1", "Edit2", "BitBtn2", "BitBtn1"]
+# What a Windows screen reader calls each control that takes the focus: an
+# edit control has no text of its own to be named by, so it takes the text of
+# the static control right before it in the window order; a button is named
+# by its own text.
+SCREEN_READER_NAMES = {"Memo1": "คำทำนาย", "Edit1": "ชื่อคุณ", "Edit2": "ชื่อคนรัก",
+                       "BitBtn2": "ปิด", "BitBtn1": "ทำนาย"}
 # Captions are sized to their text; each keeps one designed edge: the two
 # beside the name fields end at 89, the one above the box starts at 40.
 CAPTION_EDGES = {"Label1": ("right", 89), "Label2": ("right", 89), "Label3": ("left", 40)}
@@ -558,6 +564,22 @@ def case_empty_names(p, env):
     s = p.wait_focus("Memo1")
     check(texts(s) == ("", "", ""), f"Predict with empty names changed {texts(s)}")
     check(s["errorBox"] is None, "a message came up")
+
+
+def case_screen_reader_names(p, env):
+    s = p.last
+    order = s["zOrder"]
+    check(sorted(order) == sorted(LAYOUT), f"the window's children are {order}")
+    controls = s["controls"]
+    for name, wanted in SCREEN_READER_NAMES.items():
+        if controls[name]["class"].lower() == "edit":
+            before = order[order.index(name) - 1] if order.index(name) > 0 else None
+            found = (controls[before]["text"]
+                     if before and controls[before]["class"].lower() == "static" else None)
+        else:
+            found = controls[name]["text"]
+        check(found == wanted, f"a screen reader calls {name} {found!r}, not {wanted!r}"
+              f" (window order {order})")
 
 
 def case_tab_order(p, env):
@@ -1108,6 +1130,8 @@ RUNS = [
             ("the window draws in Tahoma, which has Thai here", case_fonts),
             ("shows the glyphs with a transparent background and the icon", case_artwork),
             ("Predict with both names empty does nothing", case_empty_names),
+            ("each caption comes right before its box in the window order, and the buttons"
+             " say what they do", case_screen_reader_names),
             ("Tab visits Memo1, Edit1, Edit2, Close, Predict; Escape closes nothing", case_tab_order),
         ], [
             ("Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6", case_keyboard_walk),
