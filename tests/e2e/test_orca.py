@@ -175,16 +175,19 @@ class OrcaWalkTest(unittest.TestCase):
 
         # A digit: the error box's title, message and button.
         tab = walk.press("Tab", lambda: key("Tab"))
-        walk.wait("the first name field", "ชื่อคุณ", tab)
+        field = walk.wait("the first name field", "ชื่อคุณ", tab)
+        walk.wait("its description", DESCRIPTION, field.when)
         digit = walk.press("type 5", lambda: type_text("5"))
         walk.wait("the error box's title", "Error", digit)
         walk.wait("its message", desktop.ERROR_TEXT, digit)
         walk.wait("its button", whole_word("OK"), digit)
         enter = walk.press("Enter on OK", lambda: key("Return"))
-        walk.wait("the first name field again", "ชื่อคุณ", enter)
+        field = walk.wait("the first name field again", "ชื่อคุณ", enter)
+        walk.wait("its description", DESCRIPTION, field.when)
 
         tab = walk.press("Tab", lambda: key("Tab"))
-        walk.wait("the second name field", "ชื่อคนรัก", tab)
+        field = walk.wait("the second name field", "ชื่อคนรัก", tab)
+        walk.wait("its description", DESCRIPTION, field.when)
         tab = walk.press("Tab", lambda: key("Tab"))
         walk.wait("the Close button", "ปิด", tab)
         walk.press("Space on Close", lambda: key("space"))
