@@ -205,9 +205,17 @@ QAccessible::UpdateHandler qtUpdateHandler = nullptr;
 
 void ReportUpdate(QAccessibleEvent* event)
 {
-  if (event->type() == QAccessible::Focus) {
+  const QAccessible::Event type = event->type();
+  if (type == QAccessible::TextInserted || type == QAccessible::TextRemoved ||
+      type == QAccessible::TextUpdated) {
+    QAccessibleInterface* source = event->accessibleInterface();
+    if (source == nullptr || source->textInterface() == nullptr) {
+      return;  // no text to tell of (the error box's label, on Qt 6.8)
+    }
+  }
+  if (type == QAccessible::Focus) {
     ReportedFocus() = event->object();
-  } else if (event->type() == QAccessible::TextSelectionChanged) {
+  } else if (type == QAccessible::TextSelectionChanged) {
     const auto* edit = qobject_cast<const QLineEdit*>(event->object());
     if (edit != nullptr && (!edit->hasFocus() || ReportedFocus().data() != edit)) {
       return;  // the field's focus, when reported, tells its selection

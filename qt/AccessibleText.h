@@ -24,6 +24,9 @@
 //   the focus, and a screen reader speaks each of those on top of the field
 //   it announces.
 //
+// - A text event from an object that has no text (the error box's label on
+//   Qt 6.8) is not passed on: Qt's AT-SPI bridge drops it with a warning.
+//
 // Call it before the boxes are first asked for by assistive technology, as
 // the form's constructor does.
 void AdjustAccessibleTextBoxes();
