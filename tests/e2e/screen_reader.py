@@ -29,8 +29,11 @@ import tty
 
 THAI_LOCALE = "th_TH.UTF-8"
 
-# Orca 43 logs the SSML it sends ("Speaking '<speak>...</speak>' "), Orca 48
-# the text as well ("Speaking '...' as string", "as char", "as key").
+# What went to the synthesiser: a text is sent as SSML, and Orca logs it so
+# ("Speaking '<speak>...</speak>' "); a key name or a single character is
+# sent as such, which Orca 48 logs ("Speaking 'a' as key", "as char") and
+# Orca 43 does not. Orca 48 also logs a text plainly ("as string"), before
+# the SSML that it becomes: those lines are left out.
 _SPEAKING = re.compile(
     r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH DISPATCHER: Speaking '(.*)'(?: as (string|char|key))? ?$")
 _TAG = re.compile(r"<[^>]*>")
@@ -57,28 +60,19 @@ def _parse_time(stamp):
 
 
 def parse_utterances(lines):
-    """The utterances in Orca's debug output, in order, each once: where Orca
-    logs a text both plainly and as SSML, the plain line is kept."""
+    """The utterances in Orca's debug output, in order."""
     found = []
-    plain_pending = None
     for line in lines:
         match = _SPEAKING.match(line)
         if not match:
             continue
         stamp, said, kind = match.groups()
-        if said.startswith("<speak>"):
-            text = html.unescape(_TAG.sub("", said))
-            if plain_pending is not None and plain_pending.text == text:
-                plain_pending = None
-                continue
+        if kind == "string":
+            continue
+        text = html.unescape(_TAG.sub("", said)) if kind is None else said
+        if text.strip():
             found.append(Utterance(_parse_time(stamp), text))
-            plain_pending = None
-        else:
-            plain_pending = Utterance(_parse_time(stamp), said)
-            found.append(plain_pending)
-            if kind != "string":
-                plain_pending = None
-    return [u for u in found if u.text.strip()]
+    return found
 
 
 class ScreenReader:

@@ -40,10 +40,18 @@ DESCRIPTION = "พิมพ์เป็นตัวอักษรภาษา�
 # - The X locale data has no compose table for th_TH.UTF-8 (it is commented
 #   out in compose.dir), and Qt's compose input method says so on the first
 #   key in a Thai session.
+# - Qt 6.8's bridge warns of what it does not do for Orca 48: events Orca
+#   subscribes to that it does not know, scrolling asked for by Say All, and
+#   the error box's objects asked about after the box has gone (Orca 48
+#   still works through the box's events when it closes).
 QT_OWN_WARNINGS = re.compile(
     r"^(QSpiApplication::keyEventError .*NoReply"
     r"|QSpiApplication::notifyKeyboardListenerCallback with no queued key called"
-    r"|qt\.xkb\.compose: failed to create compose table)")
+    r"|qt\.xkb\.compose: failed to create compose table"
+    r"|qt\.accessibility\.atspi: Subscription string not handled: "
+    r"|qt\.accessibility\.atspi: AtSpiAdaptor::ScrollSubstringTo doesn'take take scroll type"
+    r"|qt\.accessibility\.atspi: AtSpiAdaptor::componentInterface does not implement \"ScrollTo\""
+    r"|qt\.accessibility\.atspi: Could not find accessible on path: )")
 
 
 def whole_word(word):
@@ -137,14 +145,17 @@ class OrcaWalkTest(unittest.TestCase):
         wait_for("the first name", lambda: desktop.text_of(app.edit1) == YOUR_NAME)
         walk.wait_echo(YOUR_NAME, typed)
         tab = walk.press("Tab", lambda: key("Tab"))
+        app.wait_focus("ชื่อคนรัก")
         field = walk.wait("the second name field", "ชื่อคนรัก", tab)
         walk.wait("its description", DESCRIPTION, field.when)
         typed = walk.press(f"type {LOVER_NAME}", lambda: type_text(LOVER_NAME))
         wait_for("the second name", lambda: desktop.text_of(app.edit2) == LOVER_NAME)
         walk.wait_echo(LOVER_NAME, typed)
         tab = walk.press("Tab", lambda: key("Tab"))
+        app.wait_focus("ปิด")
         walk.wait("the Close button", "ปิด", tab)
         tab = walk.press("Tab", lambda: key("Tab"))
+        app.wait_focus("ทำนาย")
         walk.wait("the Predict button", "ทำนาย", tab)
 
         # Predict: the focus goes back to the first name, selected and spoken
@@ -159,16 +170,19 @@ class OrcaWalkTest(unittest.TestCase):
 
         # Tab into a filled field: its name, whole, once; the paragraph stays quiet.
         tab = walk.press("Tab", lambda: key("Tab"))
+        app.wait_focus("ชื่อคนรัก")
         field = walk.wait("the second name field", "ชื่อคนรัก", tab)
         walk.wait("the second name, whole", malee, field.when)
         walk.wait("its description", DESCRIPTION, field.when)
         back = walk.press("Shift+Tab", lambda: key("shift+Tab"))
+        app.wait_focus("ชื่อคุณ")
         field = walk.wait("the first name field", "ชื่อคุณ", back)
         walk.wait("the first name, whole", somchai, field.when)
         walk.wait("its description", DESCRIPTION, field.when)
 
         # The prediction box read through (Say All, the keypad's plus key).
         back = walk.press("Shift+Tab", lambda: key("shift+Tab"))
+        app.wait_focus("คำทำนาย")
         walk.wait("the prediction box", "คำทำนาย", back)
         say_all = walk.press("Say All", lambda: key("KP_Add"))
         walk.wait("the paragraph's end", CLOSING, say_all)
