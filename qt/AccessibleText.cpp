@@ -5,6 +5,7 @@
 #include <QAccessibleInterface>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextEdit>
@@ -28,22 +29,20 @@ bool IsReadOnly(const QObject* object)
   return false;
 }
 
-// Qt's own interface for the box, with its editing withheld while the box is
-// read-only and its text interface adjusted (see AccessibleText.h).
-// Everything else is Qt's: the text, the caret, the scroll bars, the events
-// Qt sends for the box.
-class AccessibleTextBox : public QAccessibleInterface, public QAccessibleTextInterface {
+// Qt's own interface for an object, passed through; the classes below change
+// what they must.
+class QtInterface : public QAccessibleInterface {
  public:
-  explicit AccessibleTextBox(QAccessibleInterface* qt) : qt_(qt) {}
-  ~AccessibleTextBox() override
+  explicit QtInterface(QAccessibleInterface* qt) : qt_(qt) {}
+  ~QtInterface() override
   {
     // The cache owns Qt's interface too; it goes with this one.
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(qt_));
   }
-  AccessibleTextBox(const AccessibleTextBox&) = delete;
-  AccessibleTextBox& operator=(const AccessibleTextBox&) = delete;
-  AccessibleTextBox(AccessibleTextBox&&) = delete;
-  AccessibleTextBox& operator=(AccessibleTextBox&&) = delete;
+  QtInterface(const QtInterface&) = delete;
+  QtInterface& operator=(const QtInterface&) = delete;
+  QtInterface(QtInterface&&) = delete;
+  QtInterface& operator=(QtInterface&&) = delete;
 
   [[nodiscard]] bool isValid() const override { return qt_->isValid(); }
   [[nodiscard]] QObject* object() const override { return qt_->object(); }
@@ -66,18 +65,39 @@ class AccessibleTextBox : public QAccessibleInterface, public QAccessibleTextInt
     return qt_->indexOfChild(child);
   }
   [[nodiscard]] QString text(QAccessible::Text t) const override { return qt_->text(t); }
-  void setText(QAccessible::Text t, const QString& text) override
-  {
-    if (t == QAccessible::Value && IsReadOnly(object())) {
-      return;
-    }
-    qt_->setText(t, text);
-  }
+  void setText(QAccessible::Text t, const QString& text) override { qt_->setText(t, text); }
   [[nodiscard]] QRect rect() const override { return qt_->rect(); }
   [[nodiscard]] QAccessible::Role role() const override { return qt_->role(); }
   [[nodiscard]] QAccessible::State state() const override { return qt_->state(); }
   [[nodiscard]] QColor foregroundColor() const override { return qt_->foregroundColor(); }
   [[nodiscard]] QColor backgroundColor() const override { return qt_->backgroundColor(); }
+  void* interface_cast(QAccessible::InterfaceType type) override
+  {
+    return qt_->interface_cast(type);
+  }
+
+ protected:
+  [[nodiscard]] QAccessibleInterface* qt() const { return qt_; }
+
+ private:
+  QAccessibleInterface* qt_;
+};
+
+// A text box: its editing withheld while it is read-only and its text
+// interface adjusted (see AccessibleText.h). Everything else is Qt's: the
+// text, the caret, the scroll bars, the events Qt sends for the box.
+class AccessibleTextBox : public QtInterface, public QAccessibleTextInterface {
+ public:
+  using QtInterface::QtInterface;
+
+  using QtInterface::text;
+  void setText(QAccessible::Text t, const QString& text) override
+  {
+    if (t == QAccessible::Value && IsReadOnly(object())) {
+      return;
+    }
+    QtInterface::setText(t, text);
+  }
   void* interface_cast(QAccessible::InterfaceType type) override
   {
     if (type == QAccessible::EditableTextInterface && IsReadOnly(object())) {
@@ -86,7 +106,7 @@ class AccessibleTextBox : public QAccessibleInterface, public QAccessibleTextInt
     if (type == QAccessible::TextInterface) {
       return qtText() == nullptr ? nullptr : static_cast<QAccessibleTextInterface*>(this);
     }
-    return qt_->interface_cast(type);
+    return QtInterface::interface_cast(type);
   }
 
   // The text interface: Qt's, but for the runs, the language and the ends.
@@ -161,16 +181,71 @@ class AccessibleTextBox : public QAccessibleInterface, public QAccessibleTextInt
   }
 
  private:
-  [[nodiscard]] QAccessibleTextInterface* qtText() const { return qt_->textInterface(); }
+  [[nodiscard]] QAccessibleTextInterface* qtText() const { return qt()->textInterface(); }
   // Offsets past the end are the end; -1 keeps its meaning (the end) for Qt.
   // Orca asks for the character after the last one when it has read a box
   // through, and puts the caret there.
   [[nodiscard]] int AtMostEnd(int offset) const { return std::min(offset, characterCount()); }
+};
 
-  QAccessibleInterface* qt_;
+// The error box, with its message as its own text: Orca 48 reads an alert's
+// description or text and then only labels of three words or more, and a
+// Thai sentence, written without spaces, is one word to it; Orca 43 reads the
+// labels and then the description too, so a description would be heard twice.
+class AccessibleMessageBox : public QtInterface, public QAccessibleTextInterface {
+ public:
+  using QtInterface::QtInterface;
+
+  using QtInterface::text;
+  void* interface_cast(QAccessible::InterfaceType type) override
+  {
+    if (type == QAccessible::TextInterface) {
+      return static_cast<QAccessibleTextInterface*>(this);
+    }
+    return QtInterface::interface_cast(type);
+  }
+
+  void selection(int /*selectionIndex*/, int* startOffset, int* endOffset) const override
+  {
+    *startOffset = 0;
+    *endOffset = 0;
+  }
+  [[nodiscard]] int selectionCount() const override { return 0; }
+  void addSelection(int /*startOffset*/, int /*endOffset*/) override {}
+  void removeSelection(int /*selectionIndex*/) override {}
+  void setSelection(int /*selectionIndex*/, int /*startOffset*/, int /*endOffset*/) override {}
+  [[nodiscard]] int cursorPosition() const override { return 0; }
+  void setCursorPosition(int /*position*/) override {}
+  [[nodiscard]] QString text(int startOffset, int endOffset) const override
+  {
+    const QString all = Message();
+    const auto size = static_cast<int>(all.size());
+    const int end = endOffset < 0 ? size : std::min(endOffset, size);
+    const int start = std::clamp(startOffset, 0, end);
+    return all.mid(start, end - start);
+  }
+  [[nodiscard]] int characterCount() const override { return static_cast<int>(Message().size()); }
+  [[nodiscard]] QRect characterRect(int /*offset*/) const override { return {}; }
+  [[nodiscard]] int offsetAtPoint(const QPoint& /*point*/) const override { return -1; }
+  void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+  [[nodiscard]] QString attributes(int /*offset*/, int* startOffset, int* endOffset) const override
+  {
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+  }
+
+ private:
+  [[nodiscard]] QString Message() const
+  {
+    const auto* box = qobject_cast<const QMessageBox*>(object());
+    return box == nullptr ? QString() : box->text();
+  }
 };
 
 QObject* beingWrapped = nullptr;
+
+bool IsMessageBox(QObject* object) { return qobject_cast<QMessageBox*>(object) != nullptr; }
 
 bool IsTextBox(QObject* object)
 {
@@ -185,13 +260,20 @@ bool IsTextBox(QObject* object)
 QAccessibleInterface* TextInterface(const QString& className, QObject* object)
 {
   if (object == beingWrapped || object == nullptr ||
-      className != QLatin1String(object->metaObject()->className()) || !IsTextBox(object)) {
+      className != QLatin1String(object->metaObject()->className()) ||
+      !(IsTextBox(object) || IsMessageBox(object))) {
     return nullptr;
   }
   beingWrapped = object;
   QAccessibleInterface* qt = QAccessible::queryAccessibleInterface(object);
   beingWrapped = nullptr;
-  return qt == nullptr ? nullptr : new AccessibleTextBox(qt);
+  if (qt == nullptr) {
+    return nullptr;
+  }
+  if (IsMessageBox(object)) {
+    return new AccessibleMessageBox(qt);
+  }
+  return new AccessibleTextBox(qt);
 }
 
 // The object whose focus was last reported.

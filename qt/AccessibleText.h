@@ -2,7 +2,8 @@
 #pragma once
 
 // What assistive technology gets from the window's text boxes (QLineEdit,
-// QPlainTextEdit, QTextEdit), where Qt's own accessible text falls short:
+// QPlainTextEdit, QTextEdit) and message boxes, where Qt's own accessible
+// text falls short:
 //
 // - A read-only box offers no editable-text interface and ignores a new
 //   value: Qt's carry out AT-SPI setTextContents, insertText and deleteText
@@ -24,6 +25,11 @@
 //   the focus, and a screen reader speaks each of those on top of the field
 //   it announces.
 //
+// - A message box (the error box) has its message as its own text: Orca 48
+//   reads an alert's description or text, and of its labels only those of
+//   three words or more, which a Thai sentence, written without spaces, never
+//   is; a description would be heard twice from Orca 43, which reads the
+//   labels and then the description.
 // - A text event from an object that has no text (the error box's label on
 //   Qt 6.8) is not passed on: Qt's AT-SPI bridge drops it with a warning.
 //

@@ -13,10 +13,6 @@ void ShowModalErrorBox(QWidget* parent, const ErrorBoxRequest& request)
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
-  // The message is the box's description too: Orca 48 reads an alert's
-  // description first, and skips a label of fewer than three words, which a
-  // Thai sentence, written without spaces, always is.
-  box.setAccessibleDescription(request.text);
   // Another client destroying the box ends it as if the user had closed it:
   // the box only told of a refused key, and the window behind it goes on.
   const WindowDestroyedWatch destroyed(&box, [&box] { box.reject(); });

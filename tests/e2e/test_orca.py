@@ -231,6 +231,9 @@ class OrcaWalkTest(unittest.TestCase):
                         and labels[index + 1] != "Say All":
                     # A focus change to a control other than the box itself.
                     self.assertEqual(times, 0, "the paragraph spoken again")
+                if label == "type 5":
+                    spoken = sum(u.count(desktop.ERROR_TEXT) for u in said)
+                    self.assertEqual(spoken, 1, "the error message spoken once")
                 if label in ("Tab", "Shift+Tab", "Space on Predict"):
                     for name in (YOUR_NAME, LOVER_NAME, DESCRIPTION):
                         spoken = sum(u.count(name) for u in said)
