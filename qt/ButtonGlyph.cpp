@@ -7,11 +7,13 @@
 #include <QIcon>
 #include <QIconEngine>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSize>
 #include <QString>
+#include <QVersionNumber>
 
 #include <array>
 #include <utility>
@@ -68,12 +70,10 @@ class GlyphEngine : public QIconEngine {
   QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                        qreal scale) override
   {
-    if (!(scale > 1.0)) {
-      return pixelArt_.pixmap(size, mode, state);
-    }
-    // size is in the screen's pixels; QIcon wants it in the window's.
-    const QSize logical(qRound(size.width() / scale), qRound(size.height() / scale));
-    return For(scale).pixmap(logical, scale, mode, state);
+    // Before Qt 6.8, QIcon passed the size in the screen's pixels; since, in
+    // the window's, as QIcon::pixmap() takes it.
+    static const bool screenPixels = QLibraryInfo::version() < QVersionNumber(6, 8);
+    return Scaled(screenPixels ? WindowSize(size, scale) : size, mode, state, scale);
   }
   QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
   {
@@ -84,14 +84,28 @@ class GlyphEngine : public QIconEngine {
   {
     if (id == QIconEngine::ScaledPixmapHook) {
       auto* argument = static_cast<QIconEngine::ScaledPixmapArgument*>(data);
-      argument->pixmap =
-          scaledPixmap(argument->size, argument->mode, argument->state, argument->scale);
+      // The hook's size has always been in the screen's pixels.
+      argument->pixmap = Scaled(WindowSize(argument->size, argument->scale), argument->mode,
+                                argument->state, argument->scale);
       return;
     }
     QIconEngine::virtual_hook(id, data);
   }
 
  private:
+  static QSize WindowSize(const QSize& screenSize, qreal scale)
+  {
+    return {qRound(screenSize.width() / scale), qRound(screenSize.height() / scale)};
+  }
+
+  QPixmap Scaled(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale)
+  {
+    if (!(scale > 1.0)) {
+      return pixelArt_.pixmap(size, mode, state);
+    }
+    return For(scale).pixmap(size, scale, mode, state);
+  }
+
   const QIcon& For(qreal scale)
   {
     if (!(scale > 1.0)) {
