@@ -13,7 +13,9 @@ their transparent colour instead), so "None" is an error there.
 
 An icon holds the picture as drawn (16 colours, the size of the artwork) and,
 for the sizes Windows asks for in its shell and caption bars, 16, 24, 32 and
-48 px images with 32 bits a pixel and 256 px as a PNG. Each pixel of those is
+48 px images with 32 bits a pixel, each stored as a PNG (Windows reads PNG
+images in an icon since Vista, at any size; a 32-bit DIB is four to eight
+times larger). Each pixel of those is
 the area-weighted mean of the artwork pixels it covers (a box filter, in
 premultiplied alpha), so whole multiples stay crisp blocks and other sizes
 keep an even outline. A size given as SIZE=RENDER.png takes that picture
@@ -28,7 +30,6 @@ import sys
 import zlib
 
 ICON_SIZES = (16, 24, 32, 48, 256)
-PNG_FROM = 256  # Windows reads images this large as PNG; as a DIB it would be 256 KB
 
 
 def parse_xpm(path):
@@ -168,21 +169,20 @@ def resample(width, height, pixels, size):
     return out
 
 
-def dib32(rows):
-    """A 32-bit icon image: BITMAPINFOHEADER, bottom-up BGRA rows, AND mask."""
-    size = len(rows)
-    xor = b"".join(bytes(v for r, g, b, a in row for v in (b, g, r, a)) for row in reversed(rows))
-    mask = b"".join(padded(pack_1bpp([1 if a == 0 else 0 for *_, a in row]))
-                    for row in reversed(rows))
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask),
-                         0, 0, 0, 0)
-    return header + xor + mask
-
-
 def png(rows):
-    """A PNG of RGBA rows, with no chunk that would vary between builds."""
+    """A PNG of RGBA rows, with no chunk that would vary between builds. The
+    rows are either all unfiltered (best for flat pixel art) or each takes the
+    filter whose bytes sum smallest as signed values (best for a drawing's
+    smooth edges), whichever compresses smaller."""
     size = len(rows)
-    raw = b"".join(b"\0" + bytes(v for px in row for v in px) for row in rows)
+    unfiltered, adaptive = bytearray(), bytearray()
+    previous = bytes(4 * size)
+    for row in rows:
+        line = bytes(v for px in row for v in px)
+        unfiltered += b"\0" + line
+        adaptive += min(png_filters(line, previous), key=lambda f: sum(min(v, 256 - v) for v in f))
+        previous = line
+    idat = min((zlib.compress(bytes(raw), 9) for raw in (unfiltered, adaptive)), key=len)
 
     def chunk(kind, data):
         return (struct.pack(">I", len(data)) + kind + data +
@@ -190,7 +190,25 @@ def png(rows):
 
     return (b"\x89PNG\r\n\x1a\n" +
             chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+            chunk(b"IDAT", idat) + chunk(b"IEND", b""))
+
+
+def png_filters(line, up):
+    """The row under each of PNG's five filters (RGBA: the pixel to the left is
+    four bytes back), each led by its filter type."""
+    out = [bytearray([k]) for k in range(5)]
+    for x, value in enumerate(line):
+        left = line[x - 4] if x >= 4 else 0
+        corner = up[x - 4] if x >= 4 else 0
+        p = left + up[x] - corner
+        pa, pb, pc = abs(p - left), abs(p - up[x]), abs(p - corner)
+        paeth = left if pa <= pb and pa <= pc else (up[x] if pb <= pc else corner)
+        out[0].append(value)
+        out[1].append((value - left) & 0xFF)
+        out[2].append((value - up[x]) & 0xFF)
+        out[3].append((value - (left + up[x]) // 2) & 0xFF)
+        out[4].append((value - paeth) & 0xFF)
+    return out
 
 
 def read_png(path):
@@ -252,7 +270,7 @@ def write_ico(src, dst, renders=None):
                 raise ValueError(f"{renders[size]} is {w} x {h}, not {size} x {size}")
         else:
             rows = resample(width, height, pixels, size)
-        images.append((size, size, 0, 32, png(rows) if size >= PNG_FROM else dib32(rows)))
+        images.append((size, size, 0, 32, png(rows)))
     offset = 6 + 16 * len(images)
     with open(dst, "wb") as f:
         f.write(struct.pack("<HHH", 0, 1, len(images)))
