@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tests", "e2e"))
 import cdp  # noqa: E402
 from expected import line_faults, love_number, paragraph_fault  # noqa: E402
+from libthai import Thai  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
 MESSAGE = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
@@ -47,28 +48,6 @@ CLIENT_OFFSET = (4, 30)  # the client area inside the window: frame and caption 
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False}
-
-
-class Thai:
-    """libthai, through ctypes: where Thai words start, a judge of the lines
-    that does not share the core's table."""
-
-    def __init__(self):
-        import ctypes
-        import ctypes.util
-        self.ctypes = ctypes
-        self.lib = ctypes.CDLL(ctypes.util.find_library("thai") or "libthai.so.0")
-        self.lib.th_brk_new.restype = ctypes.c_void_p
-        self.lib.th_brk_new.argtypes = [ctypes.c_char_p]
-        self.lib.th_brk_wc_find_breaks.restype = ctypes.c_int
-        self.lib.th_brk_wc_find_breaks.argtypes = [ctypes.c_void_p, ctypes.c_wchar_p,
-                                                   ctypes.POINTER(ctypes.c_int), ctypes.c_size_t]
-        self.brk = self.lib.th_brk_new(None)
-
-    def word_starts(self, text):
-        positions = (self.ctypes.c_int * (len(text) + 1))()
-        count = self.lib.th_brk_wc_find_breaks(self.brk, text, positions, len(positions))
-        return {0} | {positions[i] for i in range(count)}
 
 
 THAI = Thai()

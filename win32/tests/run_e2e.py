@@ -36,6 +36,7 @@ import unicodedata
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tests", "e2e"))
 from expected import line_faults, paragraph_fault  # noqa: E402
+from libthai import Thai  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
@@ -950,41 +951,6 @@ def case_close_mouse(p, env):
     env["desktop"].click(*p.centre("BitBtn2"))
     status = p.wait_exit()
     check(status == 0, f"exit status {status}")
-
-
-class Thai:
-    """libthai, through ctypes: where Thai words end, as a judge of the line
-    breaks that does not share the program's table."""
-
-    def __init__(self):
-        import ctypes
-        import ctypes.util
-        self.ctypes = ctypes
-        self.lib = ctypes.CDLL(ctypes.util.find_library("thai") or "libthai.so.0")
-        self.lib.th_brk_new.restype = ctypes.c_void_p
-        self.lib.th_brk_new.argtypes = [ctypes.c_char_p]
-        self.lib.th_brk_wc_find_breaks.restype = ctypes.c_int
-        self.lib.th_brk_wc_find_breaks.argtypes = [ctypes.c_void_p, ctypes.c_wchar_p,
-                                                   ctypes.POINTER(ctypes.c_int), ctypes.c_size_t]
-        self.brk = self.lib.th_brk_new(None)
-        self.lib.th_next_cell.restype = ctypes.c_size_t
-        self.lib.th_next_cell.argtypes = [ctypes.c_char_p, ctypes.c_size_t, ctypes.c_void_p,
-                                          ctypes.c_int]
-
-    def cell_starts(self, text):
-        """Where libthai's character cells (clusters) start."""
-        tis = text.encode("tis_620")
-        cell = (self.ctypes.c_ubyte * 3)()
-        starts, at = {0}, 0
-        while at < len(tis):
-            at += self.lib.th_next_cell(tis[at:], len(tis) - at, cell, 1)
-            starts.add(at)
-        return starts
-
-    def word_starts(self, text):
-        positions = (self.ctypes.c_int * (len(text) + 1))()
-        count = self.lib.th_brk_wc_find_breaks(self.brk, text, positions, len(positions))
-        return {0} | {positions[i] for i in range(count)}
 
 
 def ink_rows(path, rect):
