@@ -102,9 +102,14 @@ void WriteAll(int fd, std::string_view text)
 // up (as its own exit() would) only adds noise.
 [[noreturn]] void Report(const std::string& problem, int fd)
 {
-  if (!state->reported.exchange(true)) {
-    WriteAll(fd, "love-predict: " + problem + "\n");
+  if (state->reported.exchange(true)) {
+    // Another thread saw the failure first and is writing the line: ending
+    // the program here could cut it off before a word of it is out.
+    for (;;) {
+      pause();
+    }
   }
+  WriteAll(fd, "love-predict: " + problem + "\n");
   _exit(EXIT_FAILURE);
 }
 
