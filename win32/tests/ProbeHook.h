@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace love::probe {
 
@@ -17,5 +19,28 @@ inline constexpr const wchar_t* kHookDll = L"love-predict-probe-hook.dll";
 
 // wParam of the message: what to read.
 enum : WPARAM { kAskFonts = 1, kAskMenu = 2 };
+
+// How many characters of `text` (spaces and line ends aside) have no glyph in
+// the font selected into `dc`.
+inline int Missing(HDC dc, const std::wstring& text)
+{
+  std::wstring shown;
+  for (const wchar_t c : text) {
+    if (c > L' ') {
+      shown += c;
+    }
+  }
+  if (shown.empty()) {
+    return 0;
+  }
+  std::vector<WORD> glyphs(shown.size());
+  GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
+                   GGI_MARK_NONEXISTING_GLYPHS);
+  int missing = 0;
+  for (const WORD g : glyphs) {
+    missing += g == 0xFFFF ? 1 : 0;
+  }
+  return missing;
+}
 
 }  // namespace love::probe

@@ -81,29 +81,6 @@ std::wstring ClassOf(HWND window)
   return name.data();
 }
 
-// How many characters of `text` (spaces and line ends aside) have no glyph in
-// the font selected into `dc`.
-int Missing(HDC dc, const std::wstring& text)
-{
-  std::wstring shown;
-  for (const wchar_t c : text) {
-    if (c > L' ') {
-      shown += c;
-    }
-  }
-  if (shown.empty()) {
-    return 0;
-  }
-  std::vector<WORD> glyphs(shown.size());
-  GetGlyphIndicesW(dc, shown.c_str(), static_cast<int>(shown.size()), glyphs.data(),
-                   GGI_MARK_NONEXISTING_GLYPHS);
-  int missing = 0;
-  for (const WORD g : glyphs) {
-    missing += g == 0xFFFF ? 1 : 0;
-  }
-  return missing;
-}
-
 // The font a control draws its text in: the face asked for, its height, the
 // face the system gave, its line height and the glyphs it lacks for the text.
 std::string FontOf(HWND control, const std::wstring& text)
@@ -119,7 +96,7 @@ std::string FontOf(HWND control, const std::wstring& text)
   GetTextFaceW(dc, static_cast<int>(given.size()), given.data());
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  const int missing = Missing(dc, text);
+  const int missing = love::probe::Missing(dc, text);
   SelectObject(dc, old);
   DeleteDC(dc);
   const std::wstring face(
@@ -170,7 +147,7 @@ std::string Fonts(HWND main)
                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
   HDC dc = CreateCompatibleDC(nullptr);
   HGDIOBJ old = SelectObject(dc, tahoma);
-  out += Cat({",\"tahomaMissing\":", Number(Missing(dc, TextOf(main)))});
+  out += Cat({",\"tahomaMissing\":", Number(love::probe::Missing(dc, TextOf(main)))});
   SelectObject(dc, old);
   DeleteDC(dc);
   DeleteObject(tahoma);

@@ -473,6 +473,29 @@ int wmain(int argc, wchar_t** argv)
     Print(AskInside(OpenMenu(), love::probe::kAskMenu));
     return 0;
   }
+  if (command == L"missing" && argc == 3) {
+    // Whether this prefix's face can show the paragraphs at all, asked of
+    // the system, not of the program: a prefix's font mapping may not hold.
+    std::wstring text;
+    for (int n = 0; n <= 9; ++n) {
+      const std::string_view utf8 = love::PredictionText(n);
+      const int size = static_cast<int>(utf8.size());
+      std::wstring wide(utf8.size(), L'\0');
+      wide.resize(static_cast<std::size_t>(
+          MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), size)));
+      text += wide;
+    }
+    HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, argv[2]);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    Print(Number(love::probe::Missing(dc, text)));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+    return 0;
+  }
   if (command == L"text" && argc == 3) {
     Print(Quote(love::PredictionText(static_cast<int>(std::wcstol(argv[2], nullptr, 10)))));
     return 0;

@@ -1200,6 +1200,13 @@ def main():
             env = {"desktop": desktop, "dpi": dpi, "font": font, "paragraph": paragraph,
                    "thai": thai, "measuring": args.line_grid}
             face = UNMAPPED_FACE if font == UNMAPPED else "Tahoma"
+            if face == "Tahoma" and read_at_rest(probe_program, "missing", "Tahoma") > 0:
+                # Wine 10 finds its own Tahoma, which has no Thai, and then
+                # ignores the mapping: this prefix is one with no mapping in
+                # effect, and the window must do what it does there.
+                print(f"note: this Wine keeps its own Tahoma over the mapping to {font}; "
+                      "expecting what a prefix with no mapping shows", flush=True)
+                face = UNMAPPED_FACE
             env["face"] = face
             for group in groups:
                 # A fresh program per group, and again after a case fails or
