@@ -37,6 +37,9 @@ THAI_LOCALE = "th_TH.UTF-8"
 _SPEAKING = re.compile(
     r"^(\d\d:\d\d:\d\d\.\d+) - SPEECH DISPATCHER: Speaking '(.*)'(?: as (string|char|key))? ?$")
 _TAG = re.compile(r"<[^>]*>")
+_STAMP = re.compile(r"^(\d\d:\d\d:\d\d\.\d+) - ")
+# The lines of Orca's debug output that say what it did with an event.
+_DECISION = re.compile(r" - (EVENT MANAGER: Dequeued|INFO: |DEFAULT: |ORCA: |ERROR: |SPEECH DISPATCHER: Speaking)")
 
 
 class Utterance:
@@ -207,6 +210,20 @@ class ScreenReader:
             lines = list(self._lines)
         return [u for u in parse_utterances(lines)
                 if u.when >= since and (until is None or u.when < until)]
+
+    def events_since(self, since):
+        """Orca's own account of the events it handled after `since`: what it
+        took from its queue and what it decided, for a failure's report."""
+        found, keep = [], False
+        with self._lock:
+            lines = list(self._lines)
+        for line in lines:
+            stamp = _STAMP.match(line)
+            if stamp:
+                keep = _parse_time(stamp.group(1)) >= since
+            if keep and _DECISION.search(line):
+                found.append(line)
+        return found
 
     def wait_for_utterance(self, what, predicate, since, timeout=30.0):
         """The first utterance at or after `since` for which predicate is true."""
