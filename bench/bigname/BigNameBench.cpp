@@ -11,7 +11,9 @@
 // Offscreen unless QT_QPA_PLATFORM is set: the raster painting and the line
 // edit's layout are the same as on a display.
 
+#include "Median.h"
 #include "Unit1.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,46 +38,17 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <random>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace {
 
+using love::bench::LettersAndSpaces;
+using love::bench::Median;
+using love::bench::PaintCounter;
+
 constexpr qsizetype kMB = qsizetype{1} << 20;
-
-// Counts the paints of a widget; a paint has ended when processEvents()
-// returns after the count went up.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override
-  {
-    if (event->type() == QEvent::Paint) {
-      ++paints_;
-    }
-    return false;
-  }
-  [[nodiscard]] int paints() const { return paints_; }
-
- private:
-  int paints_ = 0;
-};
-
-QString LettersAndSpaces(qsizetype size)
-{
-  static constexpr std::string_view kAlphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ";
-  std::mt19937 rng(42);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same name on every run
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  QString text(size, QChar());
-  for (QChar& c : text) {
-    c = QLatin1Char(kAlphabet[pick(rng)]);
-  }
-  return text;
-}
 
 double CpuSeconds()
 {
@@ -237,13 +210,6 @@ bool RunChild(const char* self, qsizetype size, int idleSeconds, Figures& out)
     out[key] = value;
   }
   return out.size() == 6;
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 struct Series {

@@ -6,12 +6,13 @@
 //
 //   love_bench_predict [rounds]      (offscreen unless QT_QPA_PLATFORM is set)
 
+#include "Median.h"
 #include "Unit1.h"
+#include "WindowBench.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,31 +23,16 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
-#include <random>
-#include <string_view>
 #include <vector>
 
 namespace {
 
+using love::bench::LettersAndSpaces;
+using love::bench::Median;
+using love::bench::PaintCounter;
+
 constexpr qsizetype kLongName = qsizetype{1} << 20;
 constexpr double kFrameMs = 16.0;
-
-// Counts the paints of a widget, to know the prediction has been drawn.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* watched) : QObject(watched) { watched->installEventFilter(this); }
-  bool eventFilter(QObject* /*watched*/, QEvent* event) override
-  {
-    if (event->type() == QEvent::Paint) {
-      ++paints_;
-    }
-    return false;
-  }
-  [[nodiscard]] int paints() const { return paints_; }
-
- private:
-  int paints_ = 0;
-};
 
 struct Case {
   const char* name;
@@ -54,19 +40,6 @@ struct Case {
   PaintCounter* memoPaints = nullptr;
   std::vector<double> ms;
 };
-
-QString LettersAndSpaces(qsizetype size)
-{
-  static constexpr std::string_view kAlphabet =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ ";
-  std::mt19937 rng(42);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same name on every run
-  std::uniform_int_distribution<std::size_t> pick(0, kAlphabet.size() - 1);
-  QString text(size, QChar());
-  for (QChar& c : text) {
-    c = QLatin1Char(kAlphabet[pick(rng)]);
-  }
-  return text;
-}
 
 // Pastes the name into the field the way the context menu does.
 void Paste(QLineEdit* edit, const QString& text)
@@ -113,13 +86,6 @@ bool TimeOnePredict(Case& c)
   }
   c.ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
   return !form->Memo1()->toPlainText().isEmpty();
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "Median.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
@@ -34,6 +36,8 @@
 #include <vector>
 
 namespace {
+
+using love::bench::Median;
 
 struct Run {
   double ms = 0;
@@ -200,13 +204,6 @@ std::optional<Run> StartOnce(Display& display, const char* wine, const char* pro
   // In KiB on Linux. NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's rusage.
   const auto rssKiB = static_cast<double>(usage.ru_maxrss);
   return Run{mapped - start, ms(usage.ru_utime) + ms(usage.ru_stime), rssKiB};
-}
-
-double Median(std::vector<double> values)
-{
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 std::string Spread(const std::vector<double>& values, int precision)
