@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace love::probe {
@@ -19,6 +20,30 @@ inline constexpr const wchar_t* kHookDll = L"love-predict-probe-hook.dll";
 
 // wParam of the message: what to read.
 enum : WPARAM { kAskFonts = 1, kAskMenu = 2 };
+
+// UTF-16 to UTF-8 and back, for what the probe prints and reads. The
+// program's own converters are not used: the probe checks what they gave.
+inline std::string Utf8(std::wstring_view text)
+{
+  if (text.empty()) {
+    return {};
+  }
+  const int length = static_cast<int>(text.size());
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+inline std::wstring Wide(std::string_view utf8)
+{
+  const int size = static_cast<int>(utf8.size());
+  std::wstring out(utf8.size(), L'\0');
+  out.resize(static_cast<std::size_t>(
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, out.data(), size)));
+  return out;
+}
 
 // How many characters of `text` (spaces and line ends aside) have no glyph in
 // the font selected into `dc`.

@@ -22,18 +22,7 @@
 
 namespace {
 
-std::string Utf8(std::wstring_view text)
-{
-  if (text.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(text.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
-  return out;
-}
+using love::probe::Utf8;
 
 std::string Quote(std::wstring_view text)
 {

@@ -31,6 +31,8 @@
 
 namespace {
 
+using love::probe::Utf8;
+
 struct Named {
   int id;
   const char* name;
@@ -53,19 +55,6 @@ std::string Cat(std::initializer_list<std::string_view> parts)
   for (const std::string_view part : parts) {
     out.append(part);
   }
-  return out;
-}
-
-std::string Utf8(std::wstring_view text)
-{
-  if (text.empty()) {
-    return {};
-  }
-  const int length = static_cast<int>(text.size());
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, out.data(), size, nullptr, nullptr);
   return out;
 }
 
@@ -478,12 +467,7 @@ int wmain(int argc, wchar_t** argv)
     // the system, not of the program: a prefix's font mapping may not hold.
     std::wstring text;
     for (int n = 0; n <= 9; ++n) {
-      const std::string_view utf8 = love::PredictionText(n);
-      const int size = static_cast<int>(utf8.size());
-      std::wstring wide(utf8.size(), L'\0');
-      wide.resize(static_cast<std::size_t>(
-          MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), size)));
-      text += wide;
+      text += love::probe::Wide(love::PredictionText(n));
     }
     HFONT font = CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
