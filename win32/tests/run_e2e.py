@@ -411,8 +411,8 @@ def texts(state):
 # Where a case starts when it gets a fresh program (the first of its group,
 # or one after a case that failed): its `prepare` brings the window there.
 
-def from_a_prediction(p, env):
-    """Somchai and Malee predicted: the paragraph for 6, the focus in Edit1."""
+def names_typed_to_predict(p, env):
+    """Somchai and Malee typed, Enter after each: the state with the focus on Predict."""
     d = env["desktop"]
     d.type("Somchai")
     p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Edit1 = Somchai")
@@ -420,8 +420,13 @@ def from_a_prediction(p, env):
     p.wait_focus("Edit2")
     d.type("Malee")
     d.keys("Return")
-    p.wait_focus("BitBtn1")
-    d.keys("Return")
+    return p.wait_focus("BitBtn1")
+
+
+def from_a_prediction(p, env):
+    """Somchai and Malee predicted: the paragraph for 6, the focus in Edit1."""
+    names_typed_to_predict(p, env)
+    env["desktop"].keys("Return")
     p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6] and
                s["focus"] == "Edit1", "the paragraph for 6")
 
@@ -603,13 +608,7 @@ def case_tab_order(p, env):
 
 def case_keyboard_walk(p, env):
     d = env["desktop"]
-    d.type("Somchai")
-    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Edit1 = Somchai")
-    d.keys("Return")
-    p.wait_focus("Edit2")
-    d.type("Malee")
-    d.keys("Return")
-    s = p.wait_focus("BitBtn1")
+    s = names_typed_to_predict(p, env)
     check(s["controls"]["Edit2"]["text"] == "Malee", f"Edit2 = {s['controls']['Edit2']['text']!r}")
     check(s["controls"]["Memo1"]["text"] == "", "prediction shown before Predict")
     d.keys("Return")
