@@ -130,6 +130,8 @@ class OrcaWalkTest(unittest.TestCase):
             self.walk(walk)
         finally:
             print("What Orca spoke, step by step:\n" + walk.transcript(), flush=True)
+            if getattr(self, "stderr", None):
+                print("What the program printed:\n" + "\n".join(self.stderr), flush=True)
 
     def walk(self, walk):
         somchai, malee = whole_word(YOUR_NAME), whole_word(LOVER_NAME)
