@@ -112,6 +112,11 @@ class OrcaWalkTest(unittest.TestCase):
         env = {name: self.reader.env[name] for name in
                ("HOME", "LANG", "LOCPATH", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
                 "XDG_CACHE_HOME", "XDG_STATE_HOME", "XDG_RUNTIME_DIR")}
+        # Under the sanitizers: Qt's accessibility bridge can leave a key's
+        # copy queued at exit (tests/lsan.supp), which only a full unwind
+        # traces back to the Qt function that the suppression names.
+        if os.environ.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":fast_unwind_on_malloc=0"
         app = App(PROGRAM, extra_env=env, unset_env=("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "LC_ALL"),
                   stderr=subprocess.PIPE)
         self.addCleanup(app.process.stderr.close)
