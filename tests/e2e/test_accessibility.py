@@ -85,14 +85,7 @@ class AccessibilityTest(unittest.TestCase):
         app = self.app
         for field in (app.edit1, app.edit2):
             self.assertEqual(field.description, "พิมพ์เป็นตัวอักษรภาษาอังกฤษเท่านั้น")
-        type_text("Somchai")
-        key("Return")
-        app.wait_focus("ชื่อคนรัก")
-        type_text("Malee")
-        key("Return")
-        app.wait_focus("ทำนาย")
-        key("Return")
-        wait_for("the prediction", lambda: desktop.text_of(app.memo1))
+        app.predict_by_keyboard("Somchai", "Malee")
         # A name is one run of text from its first letter to its last, at
         # every offset: a screen reader reading it by runs gets it whole.
         for offset in (0, 3, 6):

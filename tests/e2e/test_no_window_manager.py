@@ -11,7 +11,7 @@ import sys
 import unittest
 
 import desktop
-from desktop import App, key, text_of, type_text, wait_for
+from desktop import App, text_of
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 PARAGRAPH_6_OPENING = "มีเขาเพียงผู้เดียวที่ชิดใกล้"
@@ -23,15 +23,9 @@ class NoWindowManagerTest(unittest.TestCase):
         # then reach it with no click first.
         app = App(PROGRAM)
         self.addCleanup(app.stop)
-        type_text("Somchai")
-        wait_for("the first name typed", lambda: text_of(app.edit1) == "Somchai")
-        key("Return")
-        app.wait_focus("ชื่อคนรัก")
-        type_text("Malee")
-        key("Return")
-        app.wait_focus("ทำนาย")
-        key("Return")
-        wait_for("the prediction", lambda: text_of(app.memo1).startswith(PARAGRAPH_6_OPENING))
+        prediction = app.predict_by_keyboard("Somchai", "Malee")
+        self.assertEqual(text_of(app.edit1), "Somchai")
+        self.assertTrue(prediction.startswith(PARAGRAPH_6_OPENING), prediction)
 
     def test_the_window_opens_centred_by_itself(self):
         # Under a window manager (openbox) the manager centres it; here only
