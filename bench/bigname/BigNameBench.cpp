@@ -3,10 +3,14 @@
 // a short one, each case in a process of its own so that its memory is its
 // own: CPU while idle with the caret blinking in Edit1, resident memory,
 // Predict (click to prediction painted) and a typed key (key to Edit1
-// painted). Cases take turns, each round starting with the next one.
+// painted). Beside each, the same name in a plain QLineEdit, sized and set
+// like Edit1, alone in a window: what Qt's line edit itself costs with that
+// name, with none of the program's code. Cases take turns, each round
+// starting with the next one.
 //
 //   love_bench_bigname [rounds [idle-seconds]]   the whole comparison
 //   love_bench_bigname --case SIZE SECONDS       one case (SIZE 0: "Somchai")
+//   love_bench_bigname --plain SIZE SECONDS      the same in a plain QLineEdit
 //
 // Offscreen unless QT_QPA_PLATFORM is set: the raster painting and the line
 // edit's layout are the same as on a display.
@@ -20,9 +24,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRect>
 #include <QTest>
 #include <QTimer>
 
@@ -36,6 +42,7 @@
 #include <cstdlib>
 #include <iomanip>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -98,6 +105,49 @@ bool WaitForPaint(const PaintCounter& counter, int before, const QElapsedTimer& 
   return true;
 }
 
+struct IdleFigures {
+  double cpu = 0;  // share of a core
+  int blinks = 0;  // paints of the field
+  double rssMiB = 0;
+};
+
+// Idle, the caret blinking in the field (each blink repaints it).
+IdleFigures MeasureIdle(const PaintCounter& fieldPaints, int idleSeconds)
+{
+  const int paintsBefore = fieldPaints.paints();
+  QElapsedTimer wall;
+  wall.start();
+  const double cpuBefore = CpuSeconds();
+  Idle(idleSeconds * 1000);
+  return {(CpuSeconds() - cpuBefore) / (static_cast<double>(wall.nsecsElapsed()) / 1e9),
+          fieldPaints.paints() - paintsBefore, StatusMiB("VmRSS")};
+}
+
+// A typed key at the end of the name, until the field has been painted;
+// -1 if it never arrived.
+double TypedKeyMs(QLineEdit* field, const PaintCounter& fieldPaints)
+{
+  QTest::keyClick(field, Qt::Key_End);
+  QApplication::processEvents();
+  const int before = fieldPaints.paints();
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(field, Qt::Key_A);
+  if (!WaitForPaint(fieldPaints, before, timer) || !field->text().endsWith(u'a')) {
+    std::cerr << "love_bench_bigname: the typed key did not arrive\n";
+    return -1;
+  }
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+int PrintFigures(const IdleFigures& idle, double predictMs, double keyMs)
+{
+  std::cout << "idle_cpu " << idle.cpu << " blinks " << idle.blinks << " rss_mib " << idle.rssMiB
+            << " peak_mib " << StatusMiB("VmHWM") << " predict_ms " << predictMs << " key_ms "
+            << keyMs << '\n';
+  return idle.blinks > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int RunCase(qsizetype size, int idleSeconds)
 {
   TForm1 form;
@@ -120,17 +170,7 @@ int RunCase(qsizetype size, int idleSeconds)
     return EXIT_FAILURE;
   }
   Idle(1000);  // what follows the paste: painting, the undo's clean-up
-
-  // Idle, the caret blinking in Edit1 (each blink repaints the field).
-  const int paintsBefore = edit1Paints->paints();
-  QElapsedTimer wall;
-  wall.start();
-  const double cpuBefore = CpuSeconds();
-  Idle(idleSeconds * 1000);
-  const double idleCpu =
-      (CpuSeconds() - cpuBefore) / (static_cast<double>(wall.nsecsElapsed()) / 1e9);
-  const int blinks = edit1Paints->paints() - paintsBefore;
-  const double rss = StatusMiB("VmRSS");
+  const IdleFigures idle = MeasureIdle(*edit1Paints, idleSeconds);
 
   // Predict: the click until the prediction box has been painted, 3 times.
   std::vector<double> predict;
@@ -149,28 +189,58 @@ int RunCase(qsizetype size, int idleSeconds)
   }
   std::sort(predict.begin(), predict.end());
 
-  // A typed key at the end of the name, until Edit1 has been painted.
-  QTest::keyClick(form.Edit1(), Qt::Key_End);
-  QApplication::processEvents();
-  const int before = edit1Paints->paints();
-  QElapsedTimer timer;
-  timer.start();
-  QTest::keyClick(form.Edit1(), Qt::Key_A);
-  if (!WaitForPaint(*edit1Paints, before, timer) || !form.Edit1()->text().endsWith(u'a')) {
-    std::cerr << "love_bench_bigname: the typed key did not arrive\n";
+  const double keyMs = TypedKeyMs(form.Edit1(), *edit1Paints);
+  if (keyMs < 0) {
     return EXIT_FAILURE;
   }
-  const double keyMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  return PrintFigures(idle, predict[1], keyMs);
+}
 
-  std::cout << "idle_cpu " << idleCpu << " blinks " << blinks << " rss_mib " << rss << " peak_mib "
-            << StatusMiB("VmHWM") << " predict_ms " << predict[1] << " key_ms " << keyMs << '\n';
-  return blinks > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+// The same name in a plain QLineEdit with Edit1's size and font, alone in a
+// window; Predict has no counterpart there.
+int RunPlainCase(qsizetype size, int idleSeconds)
+{
+  QRect geometry;
+  QFont font;
+  {
+    TForm1 form;
+    geometry = form.Edit1()->geometry();
+    font = form.Edit1()->font();
+  }
+  QWidget window;
+  window.resize(geometry.right() + geometry.left(), geometry.bottom() + geometry.top());
+  auto* edit = new QLineEdit(&window);
+  edit->setGeometry(geometry);
+  edit->setFont(font);
+  edit->setMaxLength(std::numeric_limits<int>::max());
+  auto* paints = new PaintCounter(edit);
+  window.show();
+  if (!QTest::qWaitForWindowActive(&window)) {
+    std::cerr << "love_bench_bigname: the window never became active\n";
+    return EXIT_FAILURE;
+  }
+  const QString name = size == 0 ? QStringLiteral("Somchai") : LettersAndSpaces(size);
+  QApplication::clipboard()->setText(name);
+  edit->setFocus();
+  edit->paste();
+  QApplication::clipboard()->clear();
+  if (edit->text() != name) {
+    std::cerr << "love_bench_bigname: the paste did not arrive\n";
+    return EXIT_FAILURE;
+  }
+  Idle(1000);
+  const IdleFigures idle = MeasureIdle(*paints, idleSeconds);
+  const double keyMs = TypedKeyMs(edit, *paints);
+  if (keyMs < 0) {
+    return EXIT_FAILURE;
+  }
+  return PrintFigures(idle, -1, keyMs);
 }
 
 using Figures = std::map<std::string, double>;
 
 // Runs one case in a child process and reads its line of figures.
-bool RunChild(const char* self, qsizetype size, int idleSeconds, Figures& out)
+bool RunChild(const char* self, bool plain, qsizetype size, int idleSeconds, Figures& out)
 {
   std::array<int, 2> fds{};
   if (pipe(fds.data()) != 0) {
@@ -182,7 +252,7 @@ bool RunChild(const char* self, qsizetype size, int idleSeconds, Figures& out)
     close(fds[0]);
     close(fds[1]);
     std::string selfArg = self;
-    std::string caseArg = "--case";
+    std::string caseArg = plain ? "--plain" : "--case";
     std::string sizeArg = std::to_string(size);
     std::string secondsArg = std::to_string(idleSeconds);
     std::vector<char*> args{selfArg.data(), caseArg.data(), sizeArg.data(), secondsArg.data(),
@@ -228,61 +298,93 @@ int Compare(const char* self, int rounds, int idleSeconds)
 {
   struct Case {
     const char* name;
+    bool plain;
     qsizetype size;
     std::map<std::string, Series> figures;
   };
-  std::array<Case, 3> cases{
-      {{"short (\"Somchai\")", 0, {}}, {"1 MB pasted", kMB, {}}, {"10 MB pasted", 10 * kMB, {}}}};
-  // Per round, the big cases against the short one of the same round.
-  std::map<std::string, std::array<Series, 2>> againstShort;
+  // The program's three, then the plain line edit's in the same order.
+  std::array<Case, 6> cases{{{"short (\"Somchai\")", false, 0, {}},
+                             {"1 MB pasted", false, kMB, {}},
+                             {"10 MB pasted", false, 10 * kMB, {}},
+                             {"short (\"Somchai\")", true, 0, {}},
+                             {"1 MB pasted", true, kMB, {}},
+                             {"10 MB pasted", true, 10 * kMB, {}}}};
+  constexpr std::size_t kPlain = 3;
+  // Per round, the big cases against the short one of the same round and kind.
+  std::map<std::string, std::array<Series, 4>> againstShort;
   for (int round = 0; round < rounds; ++round) {
-    std::array<Figures, 3> got;
+    std::array<Figures, 6> got;
     for (std::size_t k = 0; k < cases.size(); ++k) {
       const std::size_t i = (k + static_cast<std::size_t>(round)) % cases.size();
-      if (!RunChild(self, cases[i].size, idleSeconds, got[i])) {
-        std::cerr << "love_bench_bigname: the case \"" << cases[i].name << "\" failed\n";
+      if (!RunChild(self, cases[i].plain, cases[i].size, idleSeconds, got[i])) {
+        std::cerr << "love_bench_bigname: the case \"" << cases[i].name << "\""
+                  << (cases[i].plain ? " (plain QLineEdit)" : "") << " failed\n";
         return EXIT_FAILURE;
       }
       for (const auto& [key, value] : got[i]) {
         cases[i].figures[key].values.push_back(value);
       }
     }
-    for (std::size_t i = 1; i < cases.size(); ++i) {
-      againstShort["rss_delta_mib"][i - 1].values.push_back(got[i]["rss_mib"] - got[0]["rss_mib"]);
-      againstShort["predict_ratio"][i - 1].values.push_back(got[i]["predict_ms"] /
-                                                            got[0]["predict_ms"]);
-      againstShort["key_ratio"][i - 1].values.push_back(got[i]["key_ms"] / got[0]["key_ms"]);
+    for (const std::size_t base : {std::size_t{0}, kPlain}) {
+      for (std::size_t big = 1; big < kPlain; ++big) {
+        const std::size_t slot = (base == 0 ? 0 : 2) + big - 1;
+        const Figures& shortName = got[base];
+        Figures& bigName = got[base + big];
+        againstShort["rss_delta_mib"][slot].values.push_back(bigName["rss_mib"] -
+                                                             shortName.at("rss_mib"));
+        againstShort["key_ratio"][slot].values.push_back(bigName["key_ms"] /
+                                                         shortName.at("key_ms"));
+        if (base == 0) {
+          againstShort["predict_ratio"][slot].values.push_back(bigName["predict_ms"] /
+                                                               shortName.at("predict_ms"));
+        }
+      }
     }
   }
 
   std::cout << "The window with a huge pasted first name (" << rounds << " rounds, " << idleSeconds
             << " s idle each, " << qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM"))
             << "); median [min, max]\n";
-  for (const Case& c : cases) {
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    if (i == 0 || i == kPlain) {
+      std::cout << (c.plain ? " a plain QLineEdit, sized and set like Edit1, alone in a window:\n"
+                            : " love-predict, the name in Edit1:\n");
+    }
     std::cout << "  " << c.name << '\n'
               << "    idle CPU, caret blinking  " << c.figures.at("idle_cpu").Text(4)
-              << " of a core (" << c.figures.at("blinks").Text(0) << " paints of Edit1)\n"
+              << " of a core (" << c.figures.at("blinks").Text(0) << " paints of the field)\n"
               << "    RSS after idling          " << c.figures.at("rss_mib").Text(1)
-              << " MiB (peak " << c.figures.at("peak_mib").Text(1) << ")\n"
-              << "    Predict, click to painted " << c.figures.at("predict_ms").Text(2) << " ms\n"
-              << "    typed key, key to painted " << c.figures.at("key_ms").Text(2) << " ms\n";
+              << " MiB (peak " << c.figures.at("peak_mib").Text(1) << ")\n";
+    if (!c.plain) {
+      std::cout << "    Predict, click to painted " << c.figures.at("predict_ms").Text(2)
+                << " ms\n";
+    }
+    std::cout << "    typed key, key to painted " << c.figures.at("key_ms").Text(2) << " ms\n";
   }
-  std::cout << "  against the short name of the same round:\n";
-  for (std::size_t i = 1; i < cases.size(); ++i) {
-    const double cpu = Median(cases[i].figures.at("idle_cpu").values);
+  std::cout << " against the short name of the same round and kind:\n";
+  for (std::size_t i = 1; i < kPlain; ++i) {
+    const Case& c = cases[i];
+    const Case& plain = cases[kPlain + i];
+    const double cpu = Median(c.figures.at("idle_cpu").values);
     const double rss = Median(againstShort["rss_delta_mib"][i - 1].values);
-    const double predictMs = Median(cases[i].figures.at("predict_ms").values);
-    const double keyMs = Median(cases[i].figures.at("key_ms").values);
-    std::cout << "    " << cases[i].name << ": RSS +"
+    const double predictMs = Median(c.figures.at("predict_ms").values);
+    const double keyMs = Median(c.figures.at("key_ms").values);
+    std::cout << "  " << c.name << ": love-predict RSS +"
               << againstShort["rss_delta_mib"][i - 1].Text(1) << " MiB, Predict x"
               << againstShort["predict_ratio"][i - 1].Text(1) << ", typed key x"
-              << againstShort["key_ratio"][i - 1].Text(1) << '\n';
-    if (cases[i].size == kMB) {
-      std::cout << "      targets: idle CPU <= 1 % " << (cpu <= 0.01 ? "met" : "missed")
+              << againstShort["key_ratio"][i - 1].Text(1) << '\n'
+              << "    the plain QLineEdit: RSS +" << againstShort["rss_delta_mib"][i + 1].Text(1)
+              << " MiB, typed key x" << againstShort["key_ratio"][i + 1].Text(1)
+              << "; love-predict / plain: idle CPU x" << std::fixed << std::setprecision(2)
+              << cpu / Median(plain.figures.at("idle_cpu").values) << ", typed key x"
+              << keyMs / Median(plain.figures.at("key_ms").values) << '\n';
+    if (c.size == kMB) {
+      std::cout << "    targets: idle CPU <= 1 % " << (cpu <= 0.01 ? "met" : "missed")
                 << ", RSS <= short + 20 MB " << (rss <= 20.0 * 1e6 / kMB ? "met" : "missed")
                 << ", Predict <= 50 ms " << (predictMs <= 50 ? "met" : "missed") << '\n';
     } else {
-      std::cout << "      target: a typed key shown within 100 ms "
+      std::cout << "    target: a typed key shown within 100 ms "
                 << (keyMs <= 100 ? "met" : "missed") << '\n';
     }
   }
@@ -297,9 +399,10 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 3 && args[0] == "--case") {
+  if (args.size() == 3 && (args[0] == "--case" || args[0] == "--plain")) {
     QApplication application(argc, argv);
-    return RunCase(std::stoll(args[1]), std::stoi(args[2]));
+    return args[0] == "--case" ? RunCase(std::stoll(args[1]), std::stoi(args[2]))
+                               : RunPlainCase(std::stoll(args[1]), std::stoi(args[2]));
   }
   const int rounds = !args.empty() ? std::max(1, std::stoi(args[0])) : 3;
   const int idleSeconds = args.size() > 1 ? std::max(1, std::stoi(args[1])) : 10;

@@ -4,6 +4,9 @@
 // exposed, first frame drawn and the work start-up queued done (signalled by
 // the preloaded ready hook), with the CPU time and peak resident set of each
 // up to then. Exec to the window first exposed (mapped) is a second figure.
+// What is resident at that moment is also given by kind of mapping (the
+// program's own code, Qt, other libraries, heap, the window's shared-memory
+// buffers, mapped files), to show where a difference in memory lies.
 // The programs take turns, each round starting one further along; figures
 // are medians, and each ratio is the median of the per-round ratios, given
 // with its quartiles.
@@ -27,6 +30,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -40,11 +44,17 @@ namespace {
 constexpr int kWarmUpRounds = 3;
 constexpr int kReadyTimeoutMs = 30'000;
 
+// Kinds of mapping in /proc/PID/smaps, for the resident set at idle.
+constexpr std::array<const char*, 6> kKinds{
+    "own code", "Qt", "other libraries", "heap and anonymous", "window buffers", "mapped files"};
+enum Kind : std::size_t { kOwnCode, kQt, kLibraries, kHeap, kBuffers, kFiles };
+
 struct Run {
   double ms = 0;        // to drawn and idle
   double mappedMs = 0;  // to first exposed
   double cpuMs = 0;     // user + system time up to drawn and idle
   double rssKiB = 0;
+  std::array<double, kKinds.size()> residentKiB{};  // at drawn and idle, by kind
 };
 
 struct Program {
@@ -69,6 +79,65 @@ bool ReadByte(int fd, char expected, std::chrono::steady_clock::time_point deadl
   char byte = 0;
   return poll(&wait, 1, static_cast<int>(std::max<long>(0, left.count()))) == 1 &&
          read(fd, &byte, 1) == 1 && byte == expected;
+}
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+Kind KindOf(const std::string& mapping, const std::string& program)
+{
+  if (mapping.empty() || mapping.front() == '[') {
+    return kHeap;  // [heap], [stack], [anon:...] and anonymous memory
+  }
+  // The window's pixels, shared with the display server: X11's MIT-SHM
+  // segments and Wayland's shm pools.
+  if (mapping.starts_with("memfd:") || mapping.starts_with("/memfd:") ||
+      mapping.starts_with("/SYSV") || mapping.starts_with("/dev/shm/")) {
+    return kBuffers;
+  }
+  if (BaseName(mapping) == program) {
+    return kOwnCode;
+  }
+  if (mapping.find("/libQt6") != std::string::npos) {
+    return kQt;
+  }
+  if (mapping.find(".so") != std::string::npos) {
+    return kLibraries;
+  }
+  return kFiles;  // fonts, locale data, caches
+}
+
+// A mapping's first line: "start-end perms offset device inode [path]".
+bool IsMappingLine(const std::string& line)
+{
+  const std::size_t dash = line.find('-');
+  const std::size_t space = line.find(' ');
+  return dash != std::string::npos && space != std::string::npos && dash < space &&
+         line.find_first_not_of("0123456789abcdef-") == space;
+}
+
+// Sums the Rss lines of /proc/PID/smaps by kind of mapping.
+bool ReadResident(pid_t pid, const std::string& program, Run& run)
+{
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string line;
+  Kind kind = kHeap;
+  bool any = false;
+  while (std::getline(smaps, line)) {
+    if (IsMappingLine(line)) {
+      std::istringstream fields(line);
+      std::string skipped;
+      for (int i = 0; i < 5; ++i) {
+        fields >> skipped;
+      }
+      std::string mapping;
+      std::getline(fields >> std::ws, mapping);
+      kind = KindOf(mapping, program);
+    } else if (line.starts_with("Rss:")) {
+      run.residentKiB.at(kind) += std::strtod(line.c_str() + 4, nullptr);
+      any = true;
+    }
+  }
+  return any;
 }
 
 // Starts the program, waits for the hook's bytes, stops it and collects its
@@ -109,6 +178,7 @@ bool StartOnce(const char* hook, const std::string& path, Run& run)
   const bool got = mapped && ReadByte(ready[0], 'R', deadline);
   const auto end = std::chrono::steady_clock::now();
   close(ready[0]);
+  const bool resident = got && ReadResident(pid, BaseName(path), run);
   kill(pid, SIGKILL);
   int status = 0;
   rusage usage{};
@@ -122,7 +192,7 @@ bool StartOnce(const char* hook, const std::string& path, Run& run)
   run.rssKiB = static_cast<double>(usage.ru_maxrss);
   // Let the window manager and the display server forget the window.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  return got;
+  return got && resident;
 }
 
 // The value at fraction q (0..1) of the sorted values, interpolated.
@@ -165,6 +235,33 @@ std::string Spread(const std::vector<double>& ratios)
   std::ostringstream out;
   out << std::fixed << std::setprecision(3) << Median(ratios) << " (" << Quantile(ratios, 0.25)
       << "-" << Quantile(ratios, 0.75) << ")";
+  return out.str();
+}
+
+// The median resident set of each kind, or its difference from a baseline's:
+// " own code 240, Qt 9100, ...".
+std::string ResidentByKind(const Program& p, const Program* baseline = nullptr)
+{
+  std::ostringstream out;
+  out << std::fixed << std::setprecision(0);
+  const char* separator = " ";
+  for (std::size_t k = 0; k < kKinds.size(); ++k) {
+    const auto kindOf = [k](const Program& q) {
+      std::vector<double> v;
+      v.reserve(q.runs.size());
+      for (const Run& r : q.runs) {
+        v.push_back(r.residentKiB.at(k));
+      }
+      return Median(v);
+    };
+    out << separator << kKinds.at(k) << ' ';
+    if (baseline != nullptr) {
+      out << std::showpos << kindOf(p) - kindOf(*baseline) << std::noshowpos;
+    } else {
+      out << kindOf(p);
+    }
+    separator = ", ";
+  }
   return out.str();
 }
 
@@ -228,6 +325,7 @@ int main(int argc, char* argv[])
               << ", CPU " << Median(Column(p, &Run::cpuMs)) << "; mapped "
               << Median(Column(p, &Run::mappedMs)) << ")  peak RSS " << std::setw(6)
               << std::setprecision(0) << Median(Column(p, &Run::rssKiB)) << " KiB\n"
+              << "    resident at idle, KiB:" << ResidentByKind(p) << "\n"
               << std::setprecision(1);
   }
   const Program& subject = programs.back();
@@ -243,6 +341,7 @@ int main(int argc, char* argv[])
     std::cout << "  / " << std::left << std::setw(32) << baseline.name << std::right
               << Spread(ratios) << "; mapped " << Spread(Ratios(subject, baseline, &Run::mappedMs))
               << "; " << std::showpos << std::setprecision(0) << extra << std::noshowpos << " KiB";
+    const std::string over = ResidentByKind(subject, &baseline);
     if (baseline.timeTarget) {
       const bool timeMet = ratio <= *baseline.timeTarget;
       const bool rssMet = !baseline.rssTargetKiB || extra <= *baseline.rssTargetKiB;
@@ -255,7 +354,7 @@ int main(int argc, char* argv[])
       }
       std::cout << "]";
     }
-    std::cout << "\n" << std::setprecision(1);
+    std::cout << "\n    resident at idle over it, KiB:" << over << "\n" << std::setprecision(1);
   }
   std::cout << "  " << label << " targets: " << (allMet ? "met" : "missed") << "\n";
   return EXIT_SUCCESS;
