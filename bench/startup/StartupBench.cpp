@@ -178,9 +178,13 @@ bool StartOnce(const char* hook, const std::string& path, Run& run)
   const bool got = mapped && ReadByte(ready[0], 'R', deadline);
   const auto end = std::chrono::steady_clock::now();
   close(ready[0]);
-  const bool resident = got && ReadResident(pid, BaseName(path), run);
-  kill(pid, SIGKILL);
+  // Stopped first, so that nothing the program does while its memory is read
+  // (a frame the compositor asks for) adds to its peak.
   int status = 0;
+  const bool stopped = got && kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid &&
+                       WIFSTOPPED(status);
+  const bool resident = stopped && ReadResident(pid, BaseName(path), run);
+  kill(pid, SIGKILL);
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) != pid) {
     return false;
