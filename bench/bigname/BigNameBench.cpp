@@ -148,28 +148,38 @@ int PrintFigures(const IdleFigures& idle, double predictMs, double keyMs)
   return idle.blinks > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
+// Shows the window and pastes the name of that size (0: "Somchai") into the
+// field as the context menu's Paste does (typing could not get there), then
+// lets what follows the paste run: painting, the undo's clean-up.
+bool ShowAndPaste(QWidget* window, QLineEdit* field, qsizetype size)
+{
+  window->show();
+  if (!QTest::qWaitForWindowActive(window)) {
+    std::cerr << "love_bench_bigname: the window never became active\n";
+    return false;
+  }
+  const QString name = size == 0 ? QStringLiteral("Somchai") : LettersAndSpaces(size);
+  QApplication::clipboard()->setText(name);
+  field->setFocus();
+  field->paste();
+  QApplication::clipboard()->clear();
+  if (field->text() != name) {
+    std::cerr << "love_bench_bigname: the paste did not arrive\n";
+    return false;
+  }
+  Idle(1000);
+  return true;
+}
+
 int RunCase(qsizetype size, int idleSeconds)
 {
   TForm1 form;
   auto* edit1Paints = new PaintCounter(form.Edit1());
   auto* memoPaints = new PaintCounter(form.Memo1()->viewport());
-  form.show();
-  if (!QTest::qWaitForWindowActive(&form)) {
-    std::cerr << "love_bench_bigname: the window never became active\n";
-    return EXIT_FAILURE;
-  }
-  // Pasted as the context menu's Paste does: typing could not get there.
-  const QString name = size == 0 ? QStringLiteral("Somchai") : LettersAndSpaces(size);
-  QApplication::clipboard()->setText(name);
-  form.Edit1()->setFocus();
-  form.Edit1()->paste();
-  QApplication::clipboard()->clear();
   form.Edit2()->setText(QStringLiteral("Malee"));
-  if (form.Edit1()->text() != name) {
-    std::cerr << "love_bench_bigname: the paste did not arrive\n";
+  if (!ShowAndPaste(&form, form.Edit1(), size)) {
     return EXIT_FAILURE;
   }
-  Idle(1000);  // what follows the paste: painting, the undo's clean-up
   const IdleFigures idle = MeasureIdle(*edit1Paints, idleSeconds);
 
   // Predict: the click until the prediction box has been painted, 3 times.
@@ -214,21 +224,9 @@ int RunPlainCase(qsizetype size, int idleSeconds)
   edit->setFont(font);
   edit->setMaxLength(std::numeric_limits<int>::max());
   auto* paints = new PaintCounter(edit);
-  window.show();
-  if (!QTest::qWaitForWindowActive(&window)) {
-    std::cerr << "love_bench_bigname: the window never became active\n";
+  if (!ShowAndPaste(&window, edit, size)) {
     return EXIT_FAILURE;
   }
-  const QString name = size == 0 ? QStringLiteral("Somchai") : LettersAndSpaces(size);
-  QApplication::clipboard()->setText(name);
-  edit->setFocus();
-  edit->paste();
-  QApplication::clipboard()->clear();
-  if (edit->text() != name) {
-    std::cerr << "love_bench_bigname: the paste did not arrive\n";
-    return EXIT_FAILURE;
-  }
-  Idle(1000);
   const IdleFigures idle = MeasureIdle(*paints, idleSeconds);
   const double keyMs = TypedKeyMs(edit, *paints);
   if (keyMs < 0) {
