@@ -308,8 +308,9 @@ int Compare(const char* self, int rounds, int idleSeconds)
                              {"1 MB pasted", true, kMB, {}},
                              {"10 MB pasted", true, 10 * kMB, {}}}};
   constexpr std::size_t kPlain = 3;
-  // Per round, the big cases against the short one of the same round and kind.
-  std::map<std::string, std::array<Series, 4>> againstShort;
+  // Per round, each big case against the short one of the same round and
+  // kind, kept at the big case's index.
+  std::map<std::string, std::array<Series, 6>> againstShort;
   for (int round = 0; round < rounds; ++round) {
     std::array<Figures, 6> got;
     for (std::size_t k = 0; k < cases.size(); ++k) {
@@ -323,19 +324,18 @@ int Compare(const char* self, int rounds, int idleSeconds)
         cases[i].figures[key].values.push_back(value);
       }
     }
-    for (const std::size_t base : {std::size_t{0}, kPlain}) {
-      for (std::size_t big = 1; big < kPlain; ++big) {
-        const std::size_t slot = (base == 0 ? 0 : 2) + big - 1;
-        const Figures& shortName = got[base];
-        Figures& bigName = got[base + big];
-        againstShort["rss_delta_mib"][slot].values.push_back(bigName["rss_mib"] -
-                                                             shortName.at("rss_mib"));
-        againstShort["key_ratio"][slot].values.push_back(bigName["key_ms"] /
-                                                         shortName.at("key_ms"));
-        if (base == 0) {
-          againstShort["predict_ratio"][slot].values.push_back(bigName["predict_ms"] /
-                                                               shortName.at("predict_ms"));
-        }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      if (cases[i].size == 0) {
+        continue;
+      }
+      const Figures& shortName = got[cases[i].plain ? kPlain : 0];
+      Figures& bigName = got[i];
+      againstShort["rss_delta_mib"][i].values.push_back(bigName["rss_mib"] -
+                                                        shortName.at("rss_mib"));
+      againstShort["key_ratio"][i].values.push_back(bigName["key_ms"] / shortName.at("key_ms"));
+      if (!cases[i].plain) {
+        againstShort["predict_ratio"][i].values.push_back(bigName["predict_ms"] /
+                                                          shortName.at("predict_ms"));
       }
     }
   }
@@ -365,15 +365,16 @@ int Compare(const char* self, int rounds, int idleSeconds)
     const Case& c = cases[i];
     const Case& plain = cases[kPlain + i];
     const double cpu = Median(c.figures.at("idle_cpu").values);
-    const double rss = Median(againstShort["rss_delta_mib"][i - 1].values);
+    const double rss = Median(againstShort["rss_delta_mib"][i].values);
     const double predictMs = Median(c.figures.at("predict_ms").values);
     const double keyMs = Median(c.figures.at("key_ms").values);
     std::cout << "  " << c.name << ": love-predict RSS +"
-              << againstShort["rss_delta_mib"][i - 1].Text(1) << " MiB, Predict x"
-              << againstShort["predict_ratio"][i - 1].Text(1) << ", typed key x"
-              << againstShort["key_ratio"][i - 1].Text(1) << '\n'
-              << "    the plain QLineEdit: RSS +" << againstShort["rss_delta_mib"][i + 1].Text(1)
-              << " MiB, typed key x" << againstShort["key_ratio"][i + 1].Text(1)
+              << againstShort["rss_delta_mib"][i].Text(1) << " MiB, Predict x"
+              << againstShort["predict_ratio"][i].Text(1) << ", typed key x"
+              << againstShort["key_ratio"][i].Text(1) << '\n'
+              << "    the plain QLineEdit: RSS +"
+              << againstShort["rss_delta_mib"][kPlain + i].Text(1) << " MiB, typed key x"
+              << againstShort["key_ratio"][kPlain + i].Text(1)
               << "; love-predict / plain: idle CPU x" << std::fixed << std::setprecision(2)
               << cpu / Median(plain.figures.at("idle_cpu").values) << ", typed key x"
               << keyMs / Median(plain.figures.at("key_ms").values) << '\n';

@@ -31,6 +31,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iostream>
 #include <optional>
@@ -211,13 +212,14 @@ double Quantile(std::vector<double> values, double q)
 
 double Median(const std::vector<double>& values) { return Quantile(values, 0.5); }
 
+// One figure of every run: a member of Run, or a function of one.
 template <typename Field>
 std::vector<double> Column(const Program& p, Field field)
 {
   std::vector<double> v;
   v.reserve(p.runs.size());
   for (const Run& r : p.runs) {
-    v.push_back(r.*field);
+    v.push_back(std::invoke(field, r));
   }
   return v;
 }
@@ -251,12 +253,7 @@ std::string ResidentByKind(const Program& p, const Program* baseline = nullptr)
   const char* separator = " ";
   for (std::size_t k = 0; k < kKinds.size(); ++k) {
     const auto kindOf = [k](const Program& q) {
-      std::vector<double> v;
-      v.reserve(q.runs.size());
-      for (const Run& r : q.runs) {
-        v.push_back(r.residentKiB.at(k));
-      }
-      return Median(v);
+      return Median(Column(q, [k](const Run& r) { return r.residentKiB.at(k); }));
     };
     out << separator << kKinds.at(k) << ' ';
     if (baseline != nullptr) {
@@ -345,7 +342,6 @@ int main(int argc, char* argv[])
     std::cout << "  / " << std::left << std::setw(32) << baseline.name << std::right
               << Spread(ratios) << "; mapped " << Spread(Ratios(subject, baseline, &Run::mappedMs))
               << "; " << std::showpos << std::setprecision(0) << extra << std::noshowpos << " KiB";
-    const std::string over = ResidentByKind(subject, &baseline);
     if (baseline.timeTarget) {
       const bool timeMet = ratio <= *baseline.timeTarget;
       const bool rssMet = !baseline.rssTargetKiB || extra <= *baseline.rssTargetKiB;
@@ -358,7 +354,9 @@ int main(int argc, char* argv[])
       }
       std::cout << "]";
     }
-    std::cout << "\n    resident at idle over it, KiB:" << over << "\n" << std::setprecision(1);
+    std::cout << "\n    resident at idle over it, KiB:" << ResidentByKind(subject, &baseline)
+              << "\n"
+              << std::setprecision(1);
   }
   std::cout << "  " << label << " targets: " << (allMet ? "met" : "missed") << "\n";
   return EXIT_SUCCESS;
