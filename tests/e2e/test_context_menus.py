@@ -192,18 +192,38 @@ class ContextMenuTest(unittest.TestCase):
         app = self.app
         type_text("Somchai")
         wait_for("the typed name", lambda: desktop.text_of(app.edit1) == "Somchai")
+        # Each step needs the one before (Paste pastes what Cut took), so the
+        # first failure ends the test.
         for entry, after in [("เลือกทั้งหมด", "Somchai"), ("ตัด(T)", ""), ("วาง(P)", "Somchai")]:
-            with self.subTest(entry=entry):
-                app.click(app.edit1, button=3)
-                # On show before the arrow key goes to it, not to the field.
-                wait_for("the menu", self.popup_on_show)
-                menu = self.watch.open_menu()
-                self.assertIn(entry, [c.name for c in children(menu)])
-                self.watch.move_to(entry)
-                key("Return")
-                # Done, and the menu's window gone from the screen.
-                wait_for(f"{entry} to be done", lambda: desktop.text_of(app.edit1) == after
-                         and not self.popup_on_show())
+            field = app.edit1
+            app.click(field, button=3)
+            # On show before the arrow key goes to it, not to the field.
+            try:
+                wait_for(f"the menu for {entry}", self.popup_on_show)
+            except AssertionError as error:
+                raise AssertionError(f"{error}; {self.pointer_and_windows(field)}") from None
+            menu = self.watch.open_menu()
+            self.assertIn(entry, [c.name for c in children(menu)])
+            self.watch.move_to(entry)
+            key("Return")
+            # Done, and the menu's window gone from the screen.
+            wait_for(f"{entry} to be done", lambda: desktop.text_of(app.edit1) == after
+                     and not self.popup_on_show())
+
+    def pointer_and_windows(self, field):
+        """Where the right-click went, for the report of a menu that did not show."""
+        pointer = dict(line.split("=", 1) for line in
+                       desktop.xdotool("getmouselocation", "--shell").split())
+        extents = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        windows = desktop.xdotool("search", "--all", "--pid", str(self.app.process.pid),
+                                  "--name", "").split()
+        shown = desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
+                                str(self.app.process.pid), "--name", "").split()
+        return (f"pointer at {pointer.get('X')},{pointer.get('Y')} over X window "
+                f"{pointer.get('WINDOW')}; field at {extents.x},{extents.y} "
+                f"{extents.width}x{extents.height}, focused: {desktop.is_focused(field)}; "
+                f"X focus on {desktop.xdotool('getwindowfocus').strip()}; main window "
+                f"{self.app.xid}; the program's windows {windows}, on show {shown}")
 
     def popup_on_show(self):
         """Whether a window of the program other than the main one is on show."""
