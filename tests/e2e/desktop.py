@@ -50,6 +50,11 @@ def xdotool(*args):
                           text=True).stdout
 
 
+def pointer():
+    """Where the pointer is: X, Y, SCREEN and the WINDOW under it, as xdotool says."""
+    return dict(line.split("=", 1) for line in xdotool("getmouselocation", "--shell").split())
+
+
 def type_text(text):
     # Thai keysyms are dropped at xdotool's default speed.
     xdotool("type", "--delay", "80", "--", text)
@@ -175,8 +180,7 @@ class App:
         extents = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
         # --sync waits for the pointer to move, 15 s in vain if it is there already.
-        here = dict(line.split("=", 1) for line in
-                    xdotool("getmouselocation", "--shell").split())
+        here = pointer()
         sync = [] if (here.get("X"), here.get("Y")) == (str(x), str(y)) else ["--sync"]
         xdotool("mousemove", *sync, str(x), str(y), "click", str(button))
 

@@ -212,24 +212,22 @@ class ContextMenuTest(unittest.TestCase):
 
     def pointer_and_windows(self, field):
         """Where the right-click went, for the report of a menu that did not show."""
-        pointer = dict(line.split("=", 1) for line in
-                       desktop.xdotool("getmouselocation", "--shell").split())
+        pointer = desktop.pointer()
         extents = field.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        windows = desktop.xdotool("search", "--all", "--pid", str(self.app.process.pid),
-                                  "--name", "").split()
-        shown = desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
-                                str(self.app.process.pid), "--name", "").split()
+        windows, shown = self.program_windows(), self.program_windows("--onlyvisible")
         return (f"pointer at {pointer.get('X')},{pointer.get('Y')} over X window "
                 f"{pointer.get('WINDOW')}; field at {extents.x},{extents.y} "
                 f"{extents.width}x{extents.height}, focused: {desktop.is_focused(field)}; "
                 f"X focus on {desktop.xdotool('getwindowfocus').strip()}; main window "
                 f"{self.app.xid}; the program's windows {windows}, on show {shown}")
 
+    def program_windows(self, *options):
+        return desktop.xdotool("search", "--all", *options, "--pid", str(self.app.process.pid),
+                               "--name", "").split()
+
     def popup_on_show(self):
         """Whether a window of the program other than the main one is on show."""
-        out = desktop.xdotool("search", "--all", "--onlyvisible", "--pid",
-                              str(self.app.process.pid), "--name", "")
-        return bool(set(out.split()) - {self.app.xid})
+        return bool(set(self.program_windows("--onlyvisible")) - {self.app.xid})
 
     def test_the_prediction_box_scroll_bar_menu_is_thai(self):
         app = self.app
