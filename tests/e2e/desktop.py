@@ -15,6 +15,11 @@ import pyatspi
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
 ERROR_TEXT = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
+# Qt takes a second press of the same button at the same place within this
+# long of the first for a double-click: its own default, as no desktop
+# settings service here tells it otherwise. A double right-click opens the
+# context menu on the press and closes it again on the double-click.
+DOUBLE_CLICK_SECONDS = 0.4
 
 
 def wait_for(what, predicate, timeout=15.0, interval=0.05):
@@ -99,6 +104,7 @@ class App:
         for name in unset_env:
             env.pop(name, None)
         self.process = subprocess.Popen([program, *args], env=env, stderr=stderr)
+        self._last_click = None  # button, and when xdotool had sent it
         self.xid = wait_for("the main window", self._find_xid)
         self.root = wait_for("the accessible application", self._find_accessible)
         wait_for("the first name field to have the focus",
@@ -181,8 +187,18 @@ class App:
         x, y = extents.x + extents.width // 2, extents.y + extents.height // 2
         # --sync waits for the pointer to move, 15 s in vain if it is there already.
         here = pointer()
-        sync = [] if (here.get("X"), here.get("Y")) == (str(x), str(y)) else ["--sync"]
+        stays = (here.get("X"), here.get("Y")) == (str(x), str(y))
+        sync = [] if stays else ["--sync"]
+        # Separate clicks, as a user's are: a test that has just closed the
+        # last menu by keyboard is faster than any hand. xdotool has closed
+        # its display, so the server has time-stamped the last press, by the
+        # time it returns; the margin covers the server's whole milliseconds.
+        if stays and self._last_click and self._last_click[0] == button:
+            gap = self._last_click[1] + DOUBLE_CLICK_SECONDS + 0.02 - time.monotonic()
+            if gap > 0:
+                time.sleep(gap)
         xdotool("mousemove", *sync, str(x), str(y), "click", str(button))
+        self._last_click = (button, time.monotonic())
 
     def error_box(self):
         """The X window of an open error box, or None."""
