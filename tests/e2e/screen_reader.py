@@ -22,6 +22,7 @@ import pty
 import re
 import shutil
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -78,11 +79,34 @@ def parse_utterances(lines):
     return found
 
 
+# `orca --replace` kills every Orca of this user on the machine, also one that
+# another test run started (another build tree, or a chroot on the same host).
+# An abstract Unix socket is one name per network namespace, shared across
+# chroots and file systems, and the kernel frees it when its holder dies, so a
+# crashed run never leaves the next one waiting.
+_ORCA_LOCK_NAME = b"\0love-predict-orca-screen-reader"
+
+
+def _take_machine_lock(timeout=600):
+    holder = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            holder.bind(_ORCA_LOCK_NAME)
+            return holder
+        except OSError:
+            if time.monotonic() > deadline:
+                holder.close()
+                raise AssertionError(f"another Orca test held the screen reader for {timeout} s")
+            time.sleep(0.2)
+
+
 class ScreenReader:
     """speech-dispatcher and Orca, started for this desktop, with what Orca spoke."""
 
     def __init__(self, workdir):
         self.workdir = workdir
+        self._machine_lock = _take_machine_lock()
         self.env = self._private_environment()
         self._lines = []
         self._lock = threading.Lock()
@@ -259,3 +283,4 @@ class ScreenReader:
         if self._master is not None:
             os.close(self._master)
         self._log.close()
+        self._machine_lock.close()
