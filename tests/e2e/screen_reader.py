@@ -260,8 +260,12 @@ class ScreenReader:
                 raise AssertionError(f"Orca ended ({self.orca.returncode}) while waiting for {what}:"
                                      f" {self._read('orca.out')}")
             if time.monotonic() > deadline:
+                # Orca's own account of the events tells a lost event from
+                # one Orca saw and chose not to speak.
+                events = "\n  ".join(self.events_since(since)[-200:])
                 raise AssertionError(f"timed out waiting for Orca to speak {what}; it said"
-                                     f" {self.utterances(since)}")
+                                     f" {self.utterances(since)}\nWhat Orca did with the"
+                                     f" events:\n  {events}")
             time.sleep(0.05)
 
     # --- tear-down --------------------------------------------------------
