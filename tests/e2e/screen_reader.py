@@ -249,6 +249,45 @@ class ScreenReader:
                 found.append(line)
         return found
 
+    def idle(self):
+        """Whether Orca has handled every event it took in so far.
+
+        Orca queues the accessibility events and handles them one by one; on
+        a loaded machine it can fall seconds behind, and then presents an old
+        event (a caret moved while typing) with what the field holds now,
+        which hides the focus event that follows. Each event Orca takes is
+        logged as queued ("Queueing"), then as taken off the queue (Orca 43:
+        "Dequeued", or "Pruning" in a flood; Orca 48: "Dequeueing"), and
+        its handling is framed by "vvvvv" and "^^^^^" lines."""
+        queued = handled = 0
+        busy = False
+        with self._lock:
+            lines = list(self._lines)
+        for line in lines:
+            if "EVENT MANAGER: Queueing " in line:
+                queued += 1
+            elif ("EVENT MANAGER: Dequeueing " in line
+                  or ("EVENT MANAGER: Dequeued " in line and "counter:" not in line)
+                  or ("EVENT MANAGER: Pruning " in line and "due to flood" not in line)):
+                handled += 1
+            elif line.startswith("vvvvv "):
+                busy = True
+            elif line.startswith("^^^^^ "):
+                busy = False
+        return queued == handled and not busy
+
+    def wait_until_idle(self, timeout=60.0):
+        """Until Orca has caught up with every event, as a user who listens
+        to the end before pressing the next key."""
+        deadline = time.monotonic() + timeout
+        while not self.idle():
+            if self.orca.poll() is not None:
+                raise AssertionError(f"Orca ended ({self.orca.returncode}):"
+                                     f" {self._read('orca.out')}")
+            if time.monotonic() > deadline:
+                raise AssertionError(f"Orca still had events to handle after {timeout} s")
+            time.sleep(0.05)
+
     def wait_for_utterance(self, what, predicate, since, timeout=30.0):
         """The first utterance at or after `since` for which predicate is true."""
         deadline = time.monotonic() + timeout

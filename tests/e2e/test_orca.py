@@ -67,6 +67,9 @@ class Walk:
         self.steps = []  # (label, time)
 
     def press(self, label, action):
+        # A user listens to the end before the next key; Orca on a loaded
+        # machine may still be working through the last key's events.
+        self.reader.wait_until_idle()
         when = time.time()
         self.steps.append((label, when))
         action()

@@ -44,6 +44,13 @@ done
 export DISPLAY=":$(cat "$work/display")"
 unset WAYLAND_DISPLAY
 
+# A Thai user's keyboard: English and Thai layouts, as Thai desktops set it
+# up. With Thai keysyms in the keymap, xdotool types them as a user does, by
+# key and layout; without them it binds a spare key for each keystroke and
+# restores it at once, and a program that reads the changed keymap late (a
+# loaded machine) gets the restored one and loses the keystroke.
+setxkbmap -layout us,th
+
 if [ -n "$window_manager" ]; then
   openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
   pids+=($!)
