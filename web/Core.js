@@ -6,6 +6,22 @@
 "use strict";
 
 class LoveCore {
+  // The module's bytes from the base64 text the page carries it as: decoded
+  // by the browser itself where it can, else atob's string copied into the
+  // array in one loop (not a function call per character, which is most of
+  // the page's start-up in some engines).
+  static Bytes(base64) {
+    if (typeof Uint8Array.fromBase64 === "function") {
+      return Uint8Array.fromBase64(base64);
+    }
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) {
+      bytes[i] = text.charCodeAt(i);
+    }
+    return bytes;
+  }
+
   // Compiles and starts the module from its bytes.
   static async Load(bytes) {
     const module = await WebAssembly.compile(bytes);

@@ -417,14 +417,21 @@ class TForm1 {
   }
 }
 
-// Start-up: create the window, load the core, show the window.
+// Start-up: create the window, load the core, show the window. Without
+// WebAssembly (switched off, or a browser without it) there is no core: the
+// page says so in place of the window.
 (async () => {
-  const source = document.getElementById("LoveCoreModule").textContent.trim();
-  const bytes = Uint8Array.from(atob(source), (c) => c.charCodeAt(0));
-  const [core] = await Promise.all([
-    LoveCore.Load(bytes),
-    document.fonts.load('11px "Loma"', "ก").catch(() => null),
-  ]);
+  const source = document.getElementById("LoveCoreModule").textContent;
+  let core;
+  try {
+    [core] = await Promise.all([
+      LoveCore.Load(LoveCore.Bytes(source)),
+      document.fonts.load('11px "Loma"', "ก").catch(() => null),
+    ]);
+  } catch (error) {
+    document.getElementById("NeedsWasm").hidden = false;
+    throw error;
+  }
   const Form1 = new TForm1(core, document);
   Form1.Show();
 })();
