@@ -7,7 +7,7 @@
 "use strict";
 
 const CACHE = "love-predict-@VERSION@";
-const FILES = @FILES@;
+const FILES = ["@FILES@"]; // the build lists them
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE)

@@ -209,9 +209,11 @@ def make_site(args, template, values, script):
             version.update(f.read())
     with open(args.service_worker, encoding="utf-8") as f:
         worker = f.read()
+    if '["@FILES@"]' not in worker or "@VERSION@" not in worker:
+        raise SystemExit(f"build_page: {args.service_worker} has no list or version to fill in")
     write(os.path.join(folder, "sw.js"),
           worker.replace("@VERSION@", version.hexdigest()[:16])
-                .replace("@FILES@", json.dumps(kept)))
+                .replace('["@FILES@"]', json.dumps(kept)))
     return policy(page, site=True, header=True)
 
 
