@@ -22,9 +22,12 @@ class LoveCore {
     return bytes;
   }
 
-  // Compiles and starts the module from its bytes.
+  // Compiles and starts the module from its bytes, at once: the core is
+  // small enough for every engine to compile it on the spot (Chromium allows
+  // that up to 8 MB), and waiting for a compile in the background costs a
+  // trip through the event loop or a frame, longer than the compile itself.
   static async Load(bytes) {
-    const module = await WebAssembly.compile(bytes);
+    const module = new WebAssembly.Module(bytes);
     const env = {};
     for (const wanted of WebAssembly.Module.imports(module)) {
       if (wanted.module === "env" && wanted.name === "emscripten_notify_memory_growth") {
@@ -33,8 +36,7 @@ class LoveCore {
         throw new Error(`the core asks for ${wanted.module}.${wanted.name}, which the page lacks`);
       }
     }
-    const instance = await WebAssembly.instantiate(module, { env });
-    return new LoveCore(instance.exports);
+    return new LoveCore(new WebAssembly.Instance(module, { env }).exports);
   }
 
   constructor(exports) {
