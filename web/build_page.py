@@ -18,8 +18,8 @@ The page's Content-Security-Policy lets in its own inline scripts and styles
 only, by their SHA-256 hashes, computed here from the finished page.
 
 With --site, the same page also goes into a site folder that a web server
-serves as it is: index.html (the page with its manifest and the script that
-registers its service worker), manifest.webmanifest, sw.js (W.js with the
+serves as it is: index.html (the page with the script that names its manifest
+and registers its service worker), manifest.webmanifest, sw.js (W.js with the
 list of files it keeps) and the icons, drawn from the vector icon. H.json
 gives the headers a server should send with each file.
 """
@@ -48,8 +48,9 @@ THEME = "#0a246a"  # the caption bar's
 # is cut to any shape by the system: its heart stays inside the middle 80 %.
 ICONS = (("icon-192.png", 192, "any"), ("icon-512.png", 512, "any"),
          ("icon-maskable-192.png", 192, "maskable"), ("icon-maskable-512.png", 512, "maskable"))
-SITE_HEAD = (f'<link rel="manifest" href="manifest.webmanifest">\n'
-             f'<meta name="theme-color" content="{THEME}">\n'
+# The site's page also names its manifest, from its script (Install.js): a
+# page opened from disk could not fetch it.
+SITE_HEAD = (f'<meta name="theme-color" content="{THEME}">\n'
              f'<link rel="apple-touch-icon" href="icon-192.png">\n')
 
 

@@ -229,12 +229,74 @@ def the_policy_lets_in_the_page_alone(run):
         predict_every_paragraph(page, "under the policy, injected")
     finally:
         server.stop()
-    # And the pages as built: nothing refused, nothing logged.
+    # And the pages as built: nothing refused, nothing logged; the site's
+    # page from disk, where it has no worker to register, as well.
     for url in ("file://" + os.path.join(run.build, "love-predict.html"),
+                "file://" + os.path.join(run.build, "site", "index.html"),
                 run.server.url + "site/"):
         page = run.open(url)
+        if url.startswith("http"):
+            page.wait_for("navigator.serviceWorker.controller !== null",
+                          what="the service worker")
+        else:
+            check(page.evaluate("navigator.serviceWorker === undefined ||"
+                                " navigator.serviceWorker.controller === null"),
+                  f"{url}: a service worker from disk")
         errors = [text for level, text in page.console if level in ("error", "exception")]
         check(not errors, f"{url}: the page logged {errors}")
+
+
+@case
+def another_page_cannot_frame_it(run):
+    # What the header adds to the page's own policy: no page of another site
+    # may show it in a frame, where it could be laid under a decoy. The
+    # framing page is on loopback too (another port, so another origin), as
+    # the browser lets no public page frame a loopback address at all; the
+    # site's icon, sent with the same headers but for the policy, is framed
+    # beside it to show that framing as such works.
+    folder = tempfile.mkdtemp(prefix="love-predict-framing-")
+    run.cleanup.append(folder)
+    page_url, icon_url = run.server.url + "site/", run.server.url + "site/icon-192.png"
+    with open(os.path.join(folder, "framing.html"), "w", encoding="utf-8") as f:
+        f.write(f'<iframe src="{page_url}"></iframe><iframe src="{icon_url}"></iframe>')
+    other = Server(folder, {})
+    outcome = {}
+    requests = {}
+
+    def on_event(message):
+        method, params = message.get("method"), message.get("params", {})
+        if params.get("type") != "Document":
+            return
+        if method == "Network.requestWillBeSent":
+            requests[params["requestId"]] = params["request"]["url"]
+        elif method == "Network.responseReceived" and \
+                params["response"]["url"] in (page_url, icon_url):
+            requests[params["requestId"]] = params["response"]["url"]
+            outcome.setdefault(params["response"]["url"], "received")
+        elif method == "Network.loadingFailed" and params["requestId"] in requests:
+            outcome[requests[params["requestId"]]] = params["errorText"]
+        elif method == "Network.loadingFinished" and params["requestId"] in requests:
+            outcome.setdefault(requests[params["requestId"]], "loaded")
+
+    try:
+        page = run.browser.new_page()
+        run.pages.append(page)
+        run.browser.listen(on_event)
+        page.navigate(other.url + "framing.html")
+        deadline = time.monotonic() + run.browser.timeout
+        # The framed document's own end comes to its frame's target, not
+        # here: the icon is in once its response is, the page refused once
+        # its load has failed.
+        while outcome.get(page_url) in (None, "received") or icon_url not in outcome:
+            check(time.monotonic() < deadline, f"the frames did not settle: {outcome}")
+            time.sleep(0.05)
+    finally:
+        run.browser._listeners.remove(on_event)
+        other.stop()
+    check(outcome[page_url] == "net::ERR_BLOCKED_BY_RESPONSE",
+          f"another site framed the page: {outcome[page_url]}")
+    check(outcome[icon_url] in ("received", "loaded"),
+          f"framing the icon gave {outcome[icon_url]}")
 
 
 @case
