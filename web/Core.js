@@ -6,9 +6,28 @@
 "use strict";
 
 class LoveCore {
-  // Compiles and starts the module from its bytes.
+  // The module's bytes from the base64 text the page carries it as: decoded
+  // by the browser itself where it can, else atob's string copied into the
+  // array in one loop (not a function call per character, which is most of
+  // the page's start-up in some engines).
+  static Bytes(base64) {
+    if (typeof Uint8Array.fromBase64 === "function") {
+      return Uint8Array.fromBase64(base64);
+    }
+    const text = atob(base64);
+    const bytes = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) {
+      bytes[i] = text.charCodeAt(i);
+    }
+    return bytes;
+  }
+
+  // Compiles and starts the module from its bytes, at once: the core is
+  // small enough for every engine to compile it on the spot (Chromium allows
+  // that up to 8 MB), and waiting for a compile in the background costs a
+  // trip through the event loop or a frame, longer than the compile itself.
   static async Load(bytes) {
-    const module = await WebAssembly.compile(bytes);
+    const module = new WebAssembly.Module(bytes);
     const env = {};
     for (const wanted of WebAssembly.Module.imports(module)) {
       if (wanted.module === "env" && wanted.name === "emscripten_notify_memory_growth") {
@@ -17,8 +36,7 @@ class LoveCore {
         throw new Error(`the core asks for ${wanted.module}.${wanted.name}, which the page lacks`);
       }
     }
-    const instance = await WebAssembly.instantiate(module, { env });
-    return new LoveCore(instance.exports);
+    return new LoveCore(new WebAssembly.Instance(module, { env }).exports);
   }
 
   constructor(exports) {

@@ -417,14 +417,25 @@ class TForm1 {
   }
 }
 
-// Start-up: create the window, load the core, show the window.
+// Start-up: create the window, load the core, show the window, in its font.
+// The font is inside the page, and most browsers have it as soon as it is
+// asked for: then nothing is awaited but the core, and the window comes in the
+// page's first frame. Without WebAssembly (switched off, or a browser without
+// it) there is no core: the page says so in place of the window.
 (async () => {
-  const source = document.getElementById("LoveCoreModule").textContent.trim();
-  const bytes = Uint8Array.from(atob(source), (c) => c.charCodeAt(0));
-  const [core] = await Promise.all([
-    LoveCore.Load(bytes),
-    document.fonts.load('11px "Loma"', "ก").catch(() => null),
-  ]);
+  const font = '11px "Loma"';
+  const fontLoaded = document.fonts.load(font, "ก").catch(() => null);
+  const source = document.getElementById("LoveCoreModule").textContent;
+  let core;
+  try {
+    core = await LoveCore.Load(LoveCore.Bytes(source));
+  } catch (error) {
+    document.getElementById("NeedsWasm").hidden = false;
+    throw error;
+  }
+  if (!document.fonts.check(font, "ก")) {
+    await fontLoaded;
+  }
   const Form1 = new TForm1(core, document);
   Form1.Show();
 })();

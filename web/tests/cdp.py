@@ -34,13 +34,13 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a new, empty profile."""
 
-    def __init__(self, chromium=None, timeout=30):
+    def __init__(self, chromium=None, timeout=30, extra_args=()):
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="love-predict-chromium-")
         args = [chromium or find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-default-browser-check", f"--user-data-dir={self.profile}",
-                "--remote-debugging-pipe", "about:blank"]
+                "--remote-debugging-pipe", *extra_args, "about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
         to_child_r, self._to_child = os.pipe()
