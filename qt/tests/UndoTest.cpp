@@ -79,6 +79,25 @@ void Type(QLineEdit* field, const char* text)
   }
 }
 
+// Edits the field as the steps say: t:TEXT types it, p:TEXT pastes it from
+// the clipboard, b backspaces. Says whether every paste could be picked.
+bool Do(QLineEdit* field, const QString& steps)
+{
+  for (const QString& step : steps.split(u' ')) {
+    if (step.startsWith(u"t:")) {
+      Type(field, step.mid(2).toLatin1().constData());
+    } else if (step.startsWith(u"p:")) {
+      QApplication::clipboard()->setText(step.mid(2));
+      if (!Pick(field, u"edit-paste")) {
+        return false;
+      }
+    } else {
+      TypeCharacter(field, 8);
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(MenuState)
@@ -134,16 +153,7 @@ class UndoTest : public QObject {
     QFETCH(QString, afterRedo);
     QLineEdit* field = form_->get()->Edit2();  // the field that keeps the prediction box
     field->setFocus();
-    for (const QString& step : steps.split(u' ')) {
-      if (step.startsWith(u"t:")) {
-        Type(field, step.mid(2).toLatin1().constData());
-      } else if (step.startsWith(u"p:")) {
-        QApplication::clipboard()->setText(step.mid(2));
-        QVERIFY(Pick(field, u"edit-paste"));
-      } else {
-        TypeCharacter(field, 8);
-      }
-    }
+    QVERIFY(Do(field, steps));
     QVERIFY(Pick(field, u"edit-undo"));
     QCOMPARE(field->text(), afterUndo);
     // One level: nothing older comes back.
@@ -151,6 +161,49 @@ class UndoTest : public QObject {
     QVERIFY(Pick(field, u"edit-redo"));
     QCOMPARE(field->text(), afterRedo);
     QCOMPARE(UndoRedoState(field), (MenuState{true, false}));
+  }
+
+  // An edit after Undo is the last change: Redo has nothing left to put
+  // back, and Undo takes back that edit, not the one undone before it.
+  void anEditAfterUndoLeavesNothingToRedo_data()
+  {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("afterEdit");
+    QTest::addColumn<QString>("afterUndo");
+    // The same steps as above, before and after the Undo.
+    QTest::newRow("typing after Undo") << "t:Ann"
+                                       << "t:B"
+                                       << "B"
+                                       << "";
+    QTest::newRow("a paste after Undo") << "t:Ann"
+                                        << "p:Bo"
+                                        << "Bo"
+                                        << "";
+    QTest::newRow("a backspace after Undo") << "t:Ann p:Bo"
+                                            << "b"
+                                            << "An"
+                                            << "Ann";
+  }
+  void anEditAfterUndoLeavesNothingToRedo()
+  {
+    QFETCH(QString, steps);
+    QFETCH(QString, edit);
+    QFETCH(QString, afterEdit);
+    QFETCH(QString, afterUndo);
+    QLineEdit* field = form_->get()->Edit2();
+    field->setFocus();
+    QVERIFY(Do(field, steps));
+    QVERIFY(Pick(field, u"edit-undo"));
+    QVERIFY(Do(field, edit));
+    QCOMPARE(field->text(), afterEdit);
+    QCOMPARE(UndoRedoState(field), (MenuState{true, false}));
+    QVERIFY(!Pick(field, u"edit-redo"));
+    QCOMPARE(field->text(), afterEdit);
+    QVERIFY(Pick(field, u"edit-undo"));
+    QCOMPARE(field->text(), afterUndo);
+    QVERIFY(Pick(field, u"edit-redo"));
+    QCOMPARE(field->text(), afterEdit);
   }
 
   // Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A each type a control character
