@@ -91,7 +91,7 @@ class AnnouncementTest : public QObject {
       return QStringLiteral("said %1 times, not once").arg(heard.size());
     }
     const Heard& said = heard.front();
-    if (const QString fault = ParagraphFault(said.text, loveNumber); !fault.isEmpty()) {
+    if (QString fault = ParagraphFault(said.text, loveNumber); !fault.isEmpty()) {
       return fault;
     }
     if (said.shownThen != said.text) {

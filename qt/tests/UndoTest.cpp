@@ -89,19 +89,18 @@ void Type(QLineEdit* field, const char* text)
 // the clipboard, b backspaces. Says whether every paste could be picked.
 bool Do(QLineEdit* field, const QString& steps)
 {
+  bool pasted = true;
   for (const QString& step : steps.split(u' ')) {
     if (step.startsWith(u"t:")) {
       Type(field, step.mid(2).toLatin1().constData());
     } else if (step.startsWith(u"p:")) {
       QApplication::clipboard()->setText(step.mid(2));
-      if (!Pick(field, u"edit-paste")) {
-        return false;
-      }
+      pasted = Pick(field, u"edit-paste") && pasted;
     } else {
       TypeCharacter(field, 8);
     }
   }
-  return true;
+  return pasted;
 }
 
 }  // namespace
