@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "OneLevelUndo.h"
 
+#include "LineEditMenu.h"
+
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QInputMethodEvent>
-#include <QKeySequence>
 #include <QLineEdit>
-#include <QList>
 #include <QMenu>
 #include <QStringView>
 
-#include <array>
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -32,41 +31,6 @@ bool IsOneInsertedAt(const QString& before, const QString& after, qsizetype at)
   return after.size() == before.size() + 1 && at >= 0 && at <= before.size() &&
          QStringView(after).left(at) == QStringView(before).left(at) &&
          QStringView(after).mid(at + 1) == QStringView(before).mid(at);
-}
-
-// QLineEdit's menu entries carry no names; each ends in its shortcut, written
-// after a tab whatever the language of the entry itself.
-bool EndsInShortcut(const QAction* action, QKeySequence::StandardKey key)
-{
-  return action->text().endsWith(u'\t' + QKeySequence(key).toString(QKeySequence::NativeText));
-}
-
-// Names the entries of QLineEdit's menu by what they do, as its shortcuts
-// tell (Delete, which has none, follows Paste), before the shortcuts go.
-void NameEntries(const QList<QAction*>& actions)
-{
-  struct Named {
-    QKeySequence::StandardKey key;
-    const char* name;
-  };
-  static constexpr std::array<Named, 6> kNames = {{
-      {QKeySequence::Undo, "edit-undo"},
-      {QKeySequence::Redo, "edit-redo"},
-      {QKeySequence::Cut, "edit-cut"},
-      {QKeySequence::Copy, "edit-copy"},
-      {QKeySequence::Paste, "edit-paste"},
-      {QKeySequence::SelectAll, "select-all"},
-  }};
-  for (qsizetype i = 0; i < actions.size(); ++i) {
-    for (const Named& named : kNames) {
-      if (EndsInShortcut(actions[i], named.key)) {
-        actions[i]->setObjectName(QString::fromLatin1(named.name));
-        if (named.key == QKeySequence::Paste && i + 1 < actions.size()) {
-          actions[i + 1]->setObjectName(QStringLiteral("edit-delete"));
-        }
-      }
-    }
-  }
 }
 
 bool Is(const QAction* action, QStringView name) { return action->objectName() == name; }
@@ -201,7 +165,7 @@ void OneLevelUndo::ShowContextMenu(QEvent* event)
   // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast): the type says so
   const auto* menuEvent = static_cast<const QContextMenuEvent*>(event);
   QMenu* menu = edit_->createStandardContextMenu();
-  NameEntries(menu->actions());
+  NameStandardEntries(menu);
   for (QAction* action : menu->actions()) {
     // Undo and Redo are rewired to this object.
     const bool undo = Is(action, u"edit-undo");

@@ -4,6 +4,7 @@
 // refuses.
 
 #include "FormTestSupport.h"
+#include "LineEditMenu.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -12,6 +13,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QtTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -79,6 +85,24 @@ void Type(QLineEdit* field, const char* text)
   }
 }
 
+// Edits the field as the steps say: t:TEXT types it, p:TEXT pastes it from
+// the clipboard, b backspaces. Says whether every paste could be picked.
+bool Do(QLineEdit* field, const QString& steps)
+{
+  bool pasted = true;
+  for (const QString& step : steps.split(u' ')) {
+    if (step.startsWith(u"t:")) {
+      Type(field, step.mid(2).toLatin1().constData());
+    } else if (step.startsWith(u"p:")) {
+      QApplication::clipboard()->setText(step.mid(2));
+      pasted = Pick(field, u"edit-paste") && pasted;
+    } else {
+      TypeCharacter(field, 8);
+    }
+  }
+  return pasted;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(MenuState)
@@ -134,16 +158,7 @@ class UndoTest : public QObject {
     QFETCH(QString, afterRedo);
     QLineEdit* field = form_->get()->Edit2();  // the field that keeps the prediction box
     field->setFocus();
-    for (const QString& step : steps.split(u' ')) {
-      if (step.startsWith(u"t:")) {
-        Type(field, step.mid(2).toLatin1().constData());
-      } else if (step.startsWith(u"p:")) {
-        QApplication::clipboard()->setText(step.mid(2));
-        QVERIFY(Pick(field, u"edit-paste"));
-      } else {
-        TypeCharacter(field, 8);
-      }
-    }
+    QVERIFY(Do(field, steps));
     QVERIFY(Pick(field, u"edit-undo"));
     QCOMPARE(field->text(), afterUndo);
     // One level: nothing older comes back.
@@ -151,6 +166,49 @@ class UndoTest : public QObject {
     QVERIFY(Pick(field, u"edit-redo"));
     QCOMPARE(field->text(), afterRedo);
     QCOMPARE(UndoRedoState(field), (MenuState{true, false}));
+  }
+
+  // An edit after Undo is the last change: Redo has nothing left to put
+  // back, and Undo takes back that edit, not the one undone before it.
+  void anEditAfterUndoLeavesNothingToRedo_data()
+  {
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("afterEdit");
+    QTest::addColumn<QString>("afterUndo");
+    // The same steps as above, before and after the Undo.
+    QTest::newRow("typing after Undo") << "t:Ann"
+                                       << "t:B"
+                                       << "B"
+                                       << "";
+    QTest::newRow("a paste after Undo") << "t:Ann"
+                                        << "p:Bo"
+                                        << "Bo"
+                                        << "";
+    QTest::newRow("a backspace after Undo") << "t:Ann p:Bo"
+                                            << "b"
+                                            << "An"
+                                            << "Ann";
+  }
+  void anEditAfterUndoLeavesNothingToRedo()
+  {
+    QFETCH(QString, steps);
+    QFETCH(QString, edit);
+    QFETCH(QString, afterEdit);
+    QFETCH(QString, afterUndo);
+    QLineEdit* field = form_->get()->Edit2();
+    field->setFocus();
+    QVERIFY(Do(field, steps));
+    QVERIFY(Pick(field, u"edit-undo"));
+    QVERIFY(Do(field, edit));
+    QCOMPARE(field->text(), afterEdit);
+    QCOMPARE(UndoRedoState(field), (MenuState{true, false}));
+    QVERIFY(!Pick(field, u"edit-redo"));
+    QCOMPARE(field->text(), afterEdit);
+    QVERIFY(Pick(field, u"edit-undo"));
+    QCOMPARE(field->text(), afterUndo);
+    QVERIFY(Pick(field, u"edit-redo"));
+    QCOMPARE(field->text(), afterEdit);
   }
 
   // Ctrl+Z, Ctrl+X, Ctrl+C, Ctrl+V and Ctrl+A each type a control character
@@ -190,6 +248,72 @@ class UndoTest : public QObject {
       QVERIFY(Pick(field, u"select-all"));
       QVERIFY(Pick(field, u"edit-delete"));
       QCOMPARE(field->text(), QString());
+    }
+  }
+
+  // What the window assumes about Qt's own line-edit menu, on the Qt it runs
+  // with: every entry is found by its name, either Qt's or the one
+  // NameStandardEntries gives it from the shortcut after a tab (Delete, which
+  // has none, following Paste), and each does what its name says. A plain
+  // QLineEdit, so that nothing of the window stands in between. When a new
+  // Qt breaks this, LineEditMenu.cpp is the one place that needs mending.
+  void qtsLineEditMenuEntriesAreKnownByWhatTheyDo()
+  {
+    QLineEdit edit;
+    edit.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&edit));
+    edit.setFocus();
+    QTest::keyClicks(&edit, QStringLiteral("abc"));
+    edit.setSelection(1, 1);
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    const std::unique_ptr<QMenu> first(edit.createStandardContextMenu());
+    NameStandardEntries(first.get());
+    QStringList names;
+    for (const QAction* action : first->actions()) {
+      if (!action->objectName().isEmpty()) {
+        names << action->objectName();
+      }
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("edit-copy"), QStringLiteral("edit-cut"),
+                                 QStringLiteral("edit-delete"), QStringLiteral("edit-paste"),
+                                 QStringLiteral("edit-redo"), QStringLiteral("edit-undo"),
+                                 QStringLiteral("select-all")}));
+
+    struct Step {
+      const char* entry;
+      std::function<void()> before;
+      QString text;
+      std::optional<QString> selected;  // where it is what the entry does
+      QString clipboard;
+    };
+    const std::vector<Step> steps = {
+        {"edit-copy", nullptr, QStringLiteral("abc"), QStringLiteral("b"), QStringLiteral("b")},
+        {"edit-cut", nullptr, QStringLiteral("ac"), QString(), QStringLiteral("b")},
+        {"edit-undo", nullptr, QStringLiteral("abc"), std::nullopt, QStringLiteral("b")},
+        {"edit-redo", nullptr, QStringLiteral("ac"), std::nullopt, QStringLiteral("b")},
+        {"edit-paste", [&] { clipboard->setText(QStringLiteral("Z")); }, QStringLiteral("aZc"),
+         QString(), QStringLiteral("Z")},
+        {"select-all", nullptr, QStringLiteral("aZc"), QStringLiteral("aZc"), QStringLiteral("Z")},
+        {"edit-delete", nullptr, QString(), QString(), QStringLiteral("Z")},
+    };
+    for (const Step& step : steps) {
+      if (step.before) {
+        step.before();
+      }
+      const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+      NameStandardEntries(menu.get());
+      QAction* action = Entry(menu.get(), QString::fromLatin1(step.entry));
+      QVERIFY2(action != nullptr && action->isEnabled(),
+               qPrintable(QStringLiteral("no enabled entry %1 in Qt's menu")
+                              .arg(QString::fromLatin1(step.entry))));
+      action->trigger();
+      QCOMPARE(edit.text(), step.text);
+      if (step.selected.has_value()) {
+        QCOMPARE(edit.selectedText(), *step.selected);
+      }
+      QCOMPARE(clipboard->text(), step.clipboard);
     }
   }
 

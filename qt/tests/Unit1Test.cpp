@@ -677,6 +677,59 @@ class Unit1Test : public QObject {
     QCOMPARE(f->Edit1()->selectedText(), QStringLiteral("Somchai"));
   }
 
+  // Enter in the first name goes on to the second as Tab does: its text is
+  // selected, so typing replaces a name already there.
+  void enterInTheFirstNameSelectsTheSecond()
+  {
+    TForm1* f = form_->get();
+    f->Edit2()->setText(QStringLiteral("Malee"));
+    f->Edit2()->setCursorPosition(2);
+    TypeText(f->Edit1(), QStringLiteral("Somchai\r"));
+    QCOMPARE(QApplication::focusWidget(), f->Edit2());
+    QCOMPARE(f->Edit2()->selectedText(), QStringLiteral("Malee"));
+    TypeText(QApplication::focusWidget(), QStringLiteral("Ann"));
+    QCOMPARE(f->Edit2()->text(), QStringLiteral("Ann"));
+  }
+
+  // Assistive technology can press Predict past the open error box (AT-SPI's
+  // doAction clicks on a timer). The refused key is typed in the second
+  // field, which by itself leaves the prediction box alone: so whatever
+  // changes it while the box is open is the press.
+  void predictPressedWhileTheErrorBoxIsOpenLeavesThePredictionAsItWas()
+  {
+    TForm1* f = form_->get();
+    f->Edit1()->setText(QStringLiteral("Somchai"));
+    f->Edit2()->setText(QStringLiteral("Malee"));
+    f->Edit2()->setFocus();
+    f->Edit2()->setCursorPosition(5);
+    f->Memo1()->setPlainText(EarlierPrediction());
+    QSignalSpy clicks(f->BitBtn1(), &QAbstractButton::clicked);
+    QString whileOpen;
+    f->SetErrorBoxPresenter([&](QWidget* /*parent*/, const ErrorBoxRequest& /*request*/) {
+      QAccessibleInterface* button = QAccessible::queryAccessibleInterface(f->BitBtn1());
+      QAccessibleActionInterface* actions = button->actionInterface();
+      if (actions == nullptr) {
+        return;
+      }
+      actions->doAction(QAccessibleActionInterface::pressAction());
+      static_cast<void>(QTest::qWaitFor([&] { return !clicks.isEmpty(); }));
+      whileOpen = f->Memo1()->toPlainText();
+    });
+
+    TypeCharacter(f->Edit2(), U'7');
+
+    QCOMPARE(clicks.size(), 1);  // the press arrived while the box was open
+    QCOMPARE(whileOpen, EarlierPrediction());
+    QCOMPARE(f->Memo1()->toPlainText(), EarlierPrediction());
+    QCOMPARE(f->Edit2()->text(), QStringLiteral("Malee"));
+    // The same press with the box closed predicts: the press above could act.
+    QAccessible::queryAccessibleInterface(f->BitBtn1())
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(QTest::qWaitFor([&] { return clicks.size() == 2; }));
+    QVERIFY(IsParagraphOf(f->Memo1()->toPlainText(), 6));
+  }
+
   void theRealErrorBoxIsModalWithOneOkButton()
   {
     QWidget parent;

@@ -72,9 +72,10 @@ class ErrorBoxHoldsTheWindowTest(unittest.TestCase):
         key("Return")
         app.wait_focus("ชื่อคนรัก")
         type_text("Bo")
-        key("shift+Tab")
-        app.wait_focus("ชื่อคุณ")
+        wait_for("the second name", lambda: text_of(app.edit2) == "Bo")
         before = {name: field_state(app.control(pyatspi.ROLE_TEXT, name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
+        # Refused in the second field, which leaves the prediction box alone:
+        # a Predict that acted past the box would show a paragraph.
         type_text("7")
         wait_for("the box titled Error", app.error_box)
 
@@ -85,7 +86,7 @@ class ErrorBoxHoldsTheWindowTest(unittest.TestCase):
                     attempt(edit, app.control(pyatspi.ROLE_TEXT, name))
                     self.assertEqual(text_of(app.control(pyatspi.ROLE_TEXT, name)), before[name][0],
                                      "the field changed while the box is open")
-        app.edit2.queryComponent().grabFocus()
+        app.edit1.queryComponent().grabFocus()
 
         # A press over AT-SPI clicks 100 ms later, on a timer. Timers go off
         # in the order they were started, so once the box's own OK, pressed
@@ -97,7 +98,7 @@ class ErrorBoxHoldsTheWindowTest(unittest.TestCase):
         wait_for("the box to close", lambda: app.error_box() is None)
         self.assertIsNone(app.process.poll(), "Close acted while the box was open")
         self.assertEqual(text_of(app.memo1), "", "Predict acted while the box was open")
-        app.wait_focus("ชื่อคุณ")
+        app.wait_focus("ชื่อคนรัก")
         after = {name: field_state(app.control(pyatspi.ROLE_TEXT, name)) for name in ("ชื่อคุณ", "ชื่อคนรัก")}
         self.assertEqual(after, before)
         self.assertEqual(text_of(app.memo1), "")
