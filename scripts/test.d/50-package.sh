@@ -16,7 +16,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=120)
 
 # A love-predict that someone installed is theirs: neither replace nor remove it.
-if dpkg-query -W -f='${Status}' love-predict 2>/dev/null | grep -q ' installed$'; then
+status=$(dpkg-query -W -f='${Status}' love-predict 2>/dev/null || true)
+if [[ $status == *" installed" ]]; then
   echo "50-package: love-predict is already installed here; remove it first" \
        "(apt-get remove love-predict)" >&2
   exit 1

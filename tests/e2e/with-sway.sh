@@ -89,8 +89,11 @@ if [ "$(id -u)" = 0 ]; then as_user=(runuser -u "$user" --); fi
     sway --config "$work/sway.config" >"$work/sway.log" 2>&1 &
     sway_pid=$!
     trap "kill $sway_pid 2>/dev/null || true; wait" EXIT
+    socket=
     for _ in $(seq 100); do
-      socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v "\.lock$" | head -n 1 || true)
+      for path in "$XDG_RUNTIME_DIR"/wayland-*; do
+        if [ -S "$path" ]; then socket=${path##*/}; break; fi
+      done
       [ -n "$socket" ] && break
       sleep 0.1
     done
@@ -98,7 +101,10 @@ if [ "$(id -u)" = 0 ]; then as_user=(runuser -u "$user" --); fi
       echo "with-sway: sway did not start" >&2; cat "$work/sway.log" >&2; exit 1
     fi
     export WAYLAND_DISPLAY=$socket
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+    SWAYSOCK=
+    for path in "$XDG_RUNTIME_DIR"/sway-ipc.*.sock; do
+      if [ -S "$path" ]; then SWAYSOCK=$path; break; fi
+    done
     export SWAYSOCK
     # A keyboard that stays plugged in, as on any user'"'"'s machine: without
     # one the seat loses its keyboard each time a wtype run ends, and the
