@@ -28,6 +28,8 @@ import threading
 import time
 import tty
 
+import desktop
+
 THAI_LOCALE = "th_TH.UTF-8"
 
 # What went to the synthesiser: a text is sent as SSML, and Orca logs it so
@@ -260,8 +262,8 @@ class ScreenReader:
                 raise AssertionError(f"Orca ended ({self.orca.returncode}) while waiting for {what}:"
                                      f" {self._read('orca.out')}")
             if time.monotonic() > deadline:
-                raise AssertionError(f"timed out waiting for Orca to speak {what}; it said"
-                                     f" {self.utterances(since)}")
+                raise desktop.WaitTimeout(f"timed out waiting for Orca to speak {what}; it said"
+                                          f" {self.utterances(since)}")
             time.sleep(0.05)
 
     # --- tear-down --------------------------------------------------------

@@ -11,6 +11,8 @@
 # user may not be able to read the build tree (CI builds as root wherever it
 # likes): each --copy FILE is copied into a private folder the user owns, and
 # @NAME in the command stands for the copy of the file called NAME.
+# What a test keeps of a timeout (tests/e2e/desktop.py) is copied out to
+# $LOVE_E2E_KEEP, else /tmp/love-predict-e2e-kept, when the desktop ends.
 set -euo pipefail
 
 copies=()
@@ -34,14 +36,21 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 work=$(mktemp -d /tmp/love-predict-sway.XXXXXX)
+keep=${LOVE_E2E_KEEP:-/tmp/love-predict-e2e-kept}
 session_pid=
 cleanup() {
   if [ -n "$session_pid" ]; then kill "$session_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
+  local kept=("$work"/kept/*)
+  if [ -e "${kept[0]}" ]; then
+    mkdir -p "$keep"
+    cp "${kept[@]}" "$keep/"
+    echo "with-sway: the test kept ${kept[*]##*/} in $keep" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/files" "$work/home" "$work/runtime"
+mkdir -p "$work/files" "$work/home" "$work/runtime" "$work/kept"
 for file in "${copies[@]}"; do
   cp -p "$file" "$work/files/"
 done
@@ -81,7 +90,7 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then as_user=(runuser -u "$user" --); fi
 # The session's environment is built from scratch, as a login would.
 "${as_user[@]}" env -i PATH="$PATH" HOME="$work/home" USER="$user" \
-  LANG="${LANG:-C.UTF-8}" XDG_RUNTIME_DIR="$work/runtime" \
+  LANG="${LANG:-C.UTF-8}" XDG_RUNTIME_DIR="$work/runtime" LOVE_E2E_KEEP="$work/kept" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${sanitizer_env[@]}" \
   dbus-run-session -- bash -c '
     set -euo pipefail
