@@ -36,6 +36,8 @@ if [ $# -ne 1 ] || [[ $1 == -* ]]; then
 fi
 regex=$1
 
+# What the build and the tests need, on a fresh machine too.
+bash scripts/install-deps.sh build test
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 # The tests must exist: a regex that matches none would pass every run.
