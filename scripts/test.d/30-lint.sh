@@ -138,7 +138,9 @@ early_reader='\|[[:space:]]*(grep([[:space:]]+-[^[:space:]]+)*[[:space:]]+(-[A-Z
 early_pipes=
 if [ ${#shell_files[@]} -gt 0 ]; then
   early_pipes=$(grep -nE "$early_reader" "${shell_files[@]}" || true)
-  early_pipes=$(grep -v '# the race, on purpose$' <<<"$early_pipes" || true)
+  # Comments may name the shape; the old form in the reproduction is marked.
+  early_pipes=$(grep -vE '^[^:]+:[0-9]+:[[:space:]]*#|# the race, on purpose$' <<<"$early_pipes" ||
+    true)
 fi
 if [ -n "$early_pipes" ]; then
   printf '%s\n' "$early_pipes"

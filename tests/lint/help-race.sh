@@ -33,7 +33,7 @@ for _ in $(seq "$runs"); do
     new_lost=$((new_lost + 1))
   fi
 done
-echo "help-race: --check-level lost $old_lost of $runs times by '| grep -q'," \
+echo "help-race: --check-level lost $old_lost of $runs times by the pipe into grep -q," \
      "$new_lost of $runs times by scripts/has-option.sh"
 if [ "$new_lost" -ne 0 ]; then
   echo "help-race: scripts/has-option.sh lost the option" >&2
