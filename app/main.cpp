@@ -4,6 +4,7 @@
 // said in one line.
 
 #include "CommandLine.h"
+#include "TeardownDeadline.h"
 #include "Translations.h"
 #include "Unit1.h"
 #ifdef LOVE_REPORT_DISPLAY_FAILURE
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -48,6 +50,8 @@ int main(int argc, char* argv[])
   DisplayFailureReport displayFailure(commandLine);
 #endif
 
+  // Made before the application object, so that it outlives its teardown.
+  TeardownDeadline teardown;
   QApplication application(argc, argv);
 #ifdef LOVE_REPORT_DISPLAY_FAILURE
   displayFailure.PlatformStarted();
@@ -60,5 +64,7 @@ int main(int argc, char* argv[])
 
   TForm1 Form1;
   Form1.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  teardown.Start(status, std::chrono::seconds(5));
+  return status;
 }

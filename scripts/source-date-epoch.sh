@@ -17,8 +17,10 @@ if top=$(git -C "$root" rev-parse --show-toplevel 2>/dev/null) &&
   echo "$stamp"
   exit 0
 fi
-day=$(sed -n 's/^## [0-9][0-9A-Za-z.+~]* (\([0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\))$/\1/p' \
-  "$root/CHANGELOG.md" | head -n 1)
+# The first dated entry: sed itself stops there (T skips lines that do not
+# match), with no reader after it to stop early.
+day=$(sed -n -e 's/^## [0-9][0-9A-Za-z.+~]* (\([0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\))$/\1/' \
+  -e 'T' -e 'p;q' "$root/CHANGELOG.md")
 if [ -z "$day" ]; then
   echo "source-date-epoch: no git history and no dated entry in CHANGELOG.md" >&2
   exit 1

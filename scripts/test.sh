@@ -4,6 +4,9 @@
 # in order (unit and GUI tests first, then the slower gates), printing each
 # stage's time as it ends. Stops at the first stage that fails; with
 # --keep-going it runs every stage and lists the failed ones at the end.
+# A stage that can check nothing here (the package stage in a source tarball
+# without a maintainer) says why in its last line and exits with 77, as a
+# skipped CTest test does; it is counted as skipped, neither passed nor failed.
 #
 #   scripts/test.sh [--keep-going]
 set -euo pipefail
@@ -22,15 +25,23 @@ bash scripts/install-deps.sh
 
 passed=0
 failed=0
+skipped=0
 failures=()
+skips=()
 started=$SECONDS
 for stage in scripts/test.d/*.sh; do
   name=$(basename "$stage" .sh)
   echo "=== stage $name ==="
   stage_started=$SECONDS
-  if bash "$stage"; then
+  status=0
+  bash "$stage" || status=$?
+  if [ "$status" -eq 0 ]; then
     passed=$((passed + 1))
     echo "=== stage $name passed in $((SECONDS - stage_started)) s ==="
+  elif [ "$status" -eq 77 ]; then
+    skipped=$((skipped + 1))
+    skips+=("$name")
+    echo "=== stage $name skipped after $((SECONDS - stage_started)) s: it checked nothing ==="
   else
     failed=$((failed + 1))
     failures+=("$name")
@@ -43,5 +54,8 @@ echo "all stages took $((SECONDS - started)) s"
 if [ ${#failures[@]} -ne 0 ]; then
   echo "failed stages: ${failures[*]}"
 fi
-echo "stages: $passed passed, $failed failed"
+if [ ${#skips[@]} -ne 0 ]; then
+  echo "skipped stages: ${skips[*]}"
+fi
+echo "stages: $passed passed, $failed failed, $skipped skipped"
 [ "$failed" -eq 0 ]

@@ -29,7 +29,8 @@ cmake --build --preset dev
 databases=(build/dev)
 cmake -S fuzz -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 databases+=(build/fuzz)
-if cmake --list-presets=configure 2>/dev/null | grep -q '"windows"'; then
+presets=$(cmake --list-presets=configure 2>/dev/null)
+if grep -q '"windows"' <<<"$presets"; then
   cmake --preset windows >/dev/null
   databases+=(build/windows)
 fi
@@ -112,7 +113,7 @@ cppcheck_common=(--enable=warning --error-exitcode=1 --std=c++20 --language=c++ 
 # cppcheck 2.11 and later limit the analysis of branches unless told, and
 # say so with an information line that fails the run: analyse them all, as
 # cppcheck 2.10 does.
-if cppcheck --help | grep -q -- '--check-level'; then
+if bash scripts/has-option.sh cppcheck --check-level; then
   cppcheck_common+=(--check-level=exhaustive)
 fi
 mapfile -t windows_sources < <(printf '%s\n' "${sources[@]}" | grep '^win32/' || true)
@@ -125,6 +126,29 @@ fi
 if [ ${#windows_sources[@]} -gt 0 ] &&
   ! cppcheck "${cppcheck_common[@]}" --library=windows --platform=win64 "${windows_sources[@]}"; then
   failed+=(cppcheck)
+fi
+
+# A reader that stops early at the end of a pipe (grep -q, -l or -m, head)
+# makes the writer's next write fail with SIGPIPE, and pipefail makes that
+# the pipe's status, now and then: read the whole output into a variable
+# first. The check itself is tried against a writer that makes that race,
+# beside the old form, which alone is marked as the race on purpose.
+mapfile -t shell_files < <(bash scripts/tree-files.sh '*.sh' .ci/run)
+early_reader='\|[[:space:]]*(grep([[:space:]]+-[^[:space:]]+)*[[:space:]]+(-[A-Za-z]*[qlLm]|--quiet|--silent|--max-count|--files-with)|head([[:space:]]|$|\)))'
+early_pipes=
+if [ ${#shell_files[@]} -gt 0 ]; then
+  early_pipes=$(grep -nE "$early_reader" "${shell_files[@]}" || true)
+  # Comments may name the shape; the old form in the reproduction is marked.
+  early_pipes=$(grep -vE '^[^:]+:[0-9]+:[[:space:]]*#|# the race, on purpose$' <<<"$early_pipes" ||
+    true)
+fi
+if [ -n "$early_pipes" ]; then
+  printf '%s\n' "$early_pipes"
+  echo "lint: a pipe into a reader that stops early fails at random under pipefail" >&2
+  failed+=(pipes)
+fi
+if ! bash tests/lint/help-race.sh; then
+  failed+=(pipes)
 fi
 
 # The end-to-end tests compare at-spi roles by pyatspi's constants: the

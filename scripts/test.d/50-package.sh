@@ -6,7 +6,8 @@
 # for them (desktop entry, AppStream metadata, icons, manual page, copyright,
 # changelog), the installed /usr/games/love-predict started from its menu
 # entry on a private desktop, and the package removed again, whatever
-# happened on the way.
+# happened on the way. From a source tarball with no maintainer named there
+# is no package to check: the stage says so and exits with 77, a skip.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -16,7 +17,8 @@ if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
 apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q -o DPkg::Lock::Timeout=120)
 
 # A love-predict that someone installed is theirs: neither replace nor remove it.
-if dpkg-query -W -f='${Status}' love-predict 2>/dev/null | grep -q ' installed$'; then
+status=$(dpkg-query -W -f='${Status}' love-predict 2>/dev/null || true)
+if [[ $status == *" installed" ]]; then
   echo "50-package: love-predict is already installed here; remove it first" \
        "(apt-get remove love-predict)" >&2
   exit 1
@@ -38,9 +40,10 @@ if ! out=$(cd "$build" && cpack -G DEB 2>&1); then
   top=$(git rev-parse --show-toplevel 2>/dev/null || true)
   if grep -q "No .deb maintainer" <<<"$out" && [ "$top" != "$(pwd -P)" ] &&
      [ -z "${DEBEMAIL:-}" ]; then
-    echo "50-package: no git history and no DEBEMAIL, so no maintainer: cpack stopped" \
-         "and said so; set DEBEMAIL to build, check and install the package"
-    exit 0
+    echo "50-package: skipped, nothing checked: no git history and no DEBEMAIL, so no" \
+         "maintainer and no package (cpack stopped and said so); set DEBEMAIL to build," \
+         "check and install it"
+    exit 77
   fi
   exit 1
 fi

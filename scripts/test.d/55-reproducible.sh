@@ -48,7 +48,7 @@ if [ "$top" = "$root" ]; then
     cd "$tarball"
     unset DEBEMAIL DEBFULLNAME
     [ ! -e .git ]
-    day=$(sed -n 's/^## [^ ]* (\([0-9-]*\))$/\1/p' CHANGELOG.md | head -n 1)
+    day=$(sed -n -e 's/^## [^ ]* (\([0-9-]*\))$/\1/' -e 'T' -e 'p;q' CHANGELOG.md)
     stamp=$(bash scripts/source-date-epoch.sh)
     if [ "$stamp" != "$(date -u -d "$day" +%s)" ]; then
       echo "55-reproducible: the tarball dates itself $stamp, not by CHANGELOG.md ($day)" >&2

@@ -9,6 +9,8 @@ Run under with-desktop.sh, with Debian's /usr/bin/python3 (for pyatspi).
 import os
 import re
 import subprocess
+import sys
+import threading
 import time
 
 import pyatspi
@@ -22,6 +24,98 @@ ERROR_TEXT = "กรุณาใส่ตัวอักษรภาษาอั
 DOUBLE_CLICK_SECONDS = 0.4
 
 
+# The programs under test that are running, each with a function that gives
+# its standard error so far: what a timeout keeps.
+_watched = {}
+_kept = 0
+
+
+def watch(process, stderr_so_far):
+    """Keeps a running program's standard error (stderr_so_far() gives it) and
+    a screenshot if a wait times out before unwatch(process)."""
+    _watched[process.pid] = (process, stderr_so_far)
+
+
+def unwatch(process):
+    _watched.pop(process.pid, None)
+
+
+def file_text(file):
+    """A function giving what a child process has written into file so far."""
+    def text():
+        data = os.pread(file.fileno(), 1 << 20, 0)
+        return data.decode("utf-8", errors="replace")
+    return text
+
+
+def stacks_of(pid):
+    """Where each thread of a running program is, as gdb sees it: for one
+    that does not end, whether it waits for an event or is stuck."""
+    try:
+        return subprocess.run(["gdb", "-p", str(pid), "-batch", "-ex", "thread apply all bt"],
+                              capture_output=True, text=True, timeout=60).stdout
+    except (OSError, subprocess.SubprocessError) as error:
+        return f"(no stacks: {error})"
+
+
+def keep_evidence(what, also=()):
+    """After a timeout: a screenshot of the whole screen, and the standard
+    error so far of each watched program (and of each (name, state, text) in
+    also) with the stacks of its threads if it is still running, in
+    $LOVE_E2E_KEEP, else the temporary folder. Returns the lines to add to
+    the failure's message. Nothing here may hide the timeout itself, so its
+    own failures only say so."""
+    global _kept
+    _kept += 1
+    folder = os.environ.get("LOVE_E2E_KEEP") or os.path.join(
+        os.environ.get("TMPDIR", "/tmp"), "love-predict-e2e-kept")
+    script = os.path.splitext(os.path.basename(sys.argv[0]))[0] or "e2e"
+    slug = re.sub(r"[^A-Za-z0-9]+", "-", what).strip("-")[:48] or "wait"
+    stem = os.path.join(folder, f"{script}-{time.strftime('%Y%m%d-%H%M%S')}-{_kept}-{slug}")
+    notes = []
+    try:
+        os.makedirs(folder, exist_ok=True)
+        shot = stem + ".png"
+        # X when the test has a display, else the Wayland compositor's own.
+        tool = (["import", "-window", "root", shot] if os.environ.get("DISPLAY")
+                else ["grim", shot])
+        done = subprocess.run(tool, capture_output=True, text=True, timeout=30)
+        notes.append(f"screenshot: {shot}" if done.returncode == 0 else
+                     f"no screenshot ({tool[0]}: {done.stderr.strip()})")
+    except (OSError, subprocess.SubprocessError) as error:
+        notes.append(f"no screenshot ({error})")
+    programs = [(name, state, text, "") for name, state, text in also]
+    for pid, (process, stderr_so_far) in list(_watched.items()):
+        state = ("still running" if process.poll() is None
+                 else f"ended with status {process.returncode}")
+        try:
+            text = stderr_so_far()
+        except (OSError, ValueError) as error:
+            text = f"(unreadable: {error})\n"
+        stacks = stacks_of(pid) if process.poll() is None else ""
+        programs.append((str(pid), state, text, stacks))
+    for name, state, text, stacks in programs:
+        path = f"{stem}-{re.sub(r'[^A-Za-z0-9]+', '-', name).strip('-')}.stderr"
+        try:
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+                if stacks:
+                    out.write(f"\n--- the stacks of its threads, as gdb saw them\n{stacks}")
+            where = f"kept in {path}"
+        except OSError as error:
+            where = f"not kept ({error})"
+        tail = "\n    ".join(text.splitlines()[-20:]) or "(nothing)"
+        notes.append(f"program {name}, {state}; its standard error, {where}, ends:\n    {tail}")
+    return notes
+
+
+class WaitTimeout(AssertionError):
+    """A wait that ran out of time, with what was kept to tell why."""
+
+    def __init__(self, message, also=()):
+        super().__init__("\n".join([message, *keep_evidence(message, also)]))
+
+
 def wait_for(what, predicate, timeout=15.0, interval=0.05):
     """Polls until predicate() returns something true, or fails after timeout."""
     deadline = time.monotonic() + timeout
@@ -33,8 +127,22 @@ def wait_for(what, predicate, timeout=15.0, interval=0.05):
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out waiting for {what}")
+            raise WaitTimeout(f"timed out waiting for {what}")
         time.sleep(interval)
+
+
+def run(args, timeout, **kwargs):
+    """subprocess.run with its output captured as text; a timeout keeps the
+    standard error it had and a screenshot."""
+    try:
+        return subprocess.run(args, capture_output=True, text=True, timeout=timeout, **kwargs)
+    except subprocess.TimeoutExpired as expired:
+        stderr = expired.stderr or b""
+        if isinstance(stderr, bytes):
+            stderr = stderr.decode("utf-8", errors="replace")
+        raise WaitTimeout(f"{args[0]} did not end within {timeout} s",
+                          also=[(os.path.basename(args[0]), "killed at the timeout",
+                                 stderr)]) from expired
 
 
 def environment(unset=(), **values):
@@ -103,12 +211,44 @@ class App:
         env.update(extra_env or {})
         for name in unset_env:
             env.pop(name, None)
-        self.process = subprocess.Popen([program, *args], env=env, stderr=stderr)
+        self._start(program, args, env, stderr)
         self._last_click = None  # button, and when xdotool had sent it
-        self.xid = wait_for("the main window", self._find_xid)
-        self.root = wait_for("the accessible application", self._find_accessible)
-        wait_for("the first name field to have the focus",
-                 lambda: is_focused(self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")))
+        try:
+            self.xid = wait_for("the main window", self._find_xid)
+            self.root = wait_for("the accessible application", self._find_accessible)
+            wait_for("the first name field to have the focus",
+                     lambda: is_focused(self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")))
+        except BaseException:
+            self.stop()  # no test holds it yet to stop it
+            raise
+
+    def _start(self, program, args, env, stderr=None):
+        """Starts the program. Its standard error goes where stderr says; by
+        default to the test's own, and a copy is kept for a timeout's report."""
+        self._copier = None
+        if stderr is None:
+            self.process = subprocess.Popen([program, *args], env=env, stderr=subprocess.PIPE)
+            copy, lock = bytearray(), threading.Lock()
+
+            def pass_on(pipe=self.process.stderr):
+                for chunk in iter(lambda: os.read(pipe.fileno(), 65536), b""):
+                    with lock:
+                        copy.extend(chunk)
+                    sys.stderr.buffer.write(chunk)
+                    sys.stderr.buffer.flush()
+                pipe.close()
+
+            def so_far():
+                with lock:
+                    return copy.decode("utf-8", errors="replace")
+
+            self._copier = threading.Thread(target=pass_on, daemon=True)
+            self._copier.start()
+            watch(self.process, so_far)
+        else:
+            self.process = subprocess.Popen([program, *args], env=env, stderr=stderr)
+            watch(self.process, file_text(stderr) if hasattr(stderr, "fileno")
+                  else lambda: "(not kept: the test reads it itself)")
 
     def _find_xid(self):
         out = subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
@@ -228,12 +368,22 @@ class App:
                 values["Width"] + left + right, values["Height"] + top + bottom)
 
     def wait_exit(self, timeout=10):
-        return self.process.wait(timeout=timeout)
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            try:
+                shown = f"its window {self.window().name!r} is still there"
+            except Exception:  # noqa: BLE001 - any failure means no window to read
+                shown = "its window is not in the accessible tree"
+            raise WaitTimeout(f"timed out waiting for the program to end: {shown}") from None
 
     def stop(self):
         if self.process.poll() is None:
             self.process.kill()
             self.process.wait()
+        unwatch(self.process)
+        if self._copier is not None:
+            self._copier.join(timeout=5)
 
 
 def _find_text(node, wanted):

@@ -28,6 +28,8 @@ import threading
 import time
 import tty
 
+import desktop
+
 THAI_LOCALE = "th_TH.UTF-8"
 
 # What went to the synthesiser: a text is sent as SSML, and Orca logs it so
@@ -285,7 +287,7 @@ class ScreenReader:
                 raise AssertionError(f"Orca ended ({self.orca.returncode}):"
                                      f" {self._read('orca.out')}")
             if time.monotonic() > deadline:
-                raise AssertionError(f"Orca still had events to handle after {timeout} s")
+                raise desktop.WaitTimeout(f"Orca still had events to handle after {timeout} s")
             time.sleep(0.05)
 
     def wait_for_utterance(self, what, predicate, since, timeout=30.0):
@@ -302,9 +304,9 @@ class ScreenReader:
                 # Orca's own account of the events tells a lost event from
                 # one Orca saw and chose not to speak.
                 events = "\n  ".join(self.events_since(since)[-200:])
-                raise AssertionError(f"timed out waiting for Orca to speak {what}; it said"
-                                     f" {self.utterances(since)}\nWhat Orca did with the"
-                                     f" events:\n  {events}")
+                raise desktop.WaitTimeout(f"timed out waiting for Orca to speak {what}; it said"
+                                          f" {self.utterances(since)}\nWhat Orca did with the"
+                                          f" events:\n  {events}")
             time.sleep(0.05)
 
     # --- tear-down --------------------------------------------------------

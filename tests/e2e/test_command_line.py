@@ -30,7 +30,7 @@ DISPLAYS = {
 
 
 def run(args, env):
-    return subprocess.run([PROGRAM, *args], env=env, capture_output=True, text=True, timeout=30)
+    return desktop.run([PROGRAM, *args], env=env, timeout=30)
 
 
 class CommandLineTest(unittest.TestCase):
@@ -91,12 +91,14 @@ class CommandLineTest(unittest.TestCase):
                 process = subprocess.Popen([PROGRAM, *args],
                                            env=environment(unset=DISPLAY_VARIABLES),
                                            stdout=subprocess.DEVNULL, stderr=stderr)
+                desktop.watch(process, desktop.file_text(stderr))
                 try:
                     wait_for("the offscreen plugin", lambda: process.poll() is None
                              and has_loaded(process.pid, "libqoffscreen"))
                 finally:
                     process.kill()
                     process.wait()
+                    desktop.unwatch(process)
                 self.assertEqual(process.returncode, -9, "it ran until it was killed")
                 stderr.seek(0)
                 self.assertNotIn("love-predict:", stderr.read())

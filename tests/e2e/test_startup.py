@@ -29,8 +29,7 @@ class StartupTest(unittest.TestCase):
         }
         for case, env in cases.items():
             with self.subTest(case):
-                result = subprocess.run([PROGRAM], env=env, capture_output=True, text=True,
-                                        timeout=30)
+                result = desktop.run([PROGRAM], env=env, timeout=30)
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stdout, "")
                 lines = result.stderr.splitlines()
@@ -52,6 +51,7 @@ class StartupTest(unittest.TestCase):
             process = subprocess.Popen(
                 [PROGRAM], env=environment(unset=NO_DISPLAY, QT_QPA_PLATFORM="offscreen"),
                 stdout=subprocess.DEVNULL, stderr=stderr)
+            desktop.watch(process, desktop.file_text(stderr))
             try:
                 # Qt has loaded the platform plugin it was asked for: the
                 # program is past its own check and running on it.
@@ -61,6 +61,7 @@ class StartupTest(unittest.TestCase):
             finally:
                 process.kill()
                 process.wait()
+                desktop.unwatch(process)
             self.assertEqual(process.returncode, -9, "it ran until it was killed")
             stderr.seek(0)
             self.assertNotIn("graphical desktop", stderr.read())

@@ -36,8 +36,8 @@ class UnusableDisplayTest(unittest.TestCase):
 
     def run_with(self, args=(), **values):
         values.setdefault("XDG_RUNTIME_DIR", self.runtime_dir)
-        return subprocess.run([PROGRAM, *args], env=environment(unset=DISPLAY_VARIABLES, **values),
-                              capture_output=True, text=True, timeout=60)
+        return desktop.run([PROGRAM, *args], env=environment(unset=DISPLAY_VARIABLES, **values),
+                           timeout=60)
 
     def test_each_unusable_display_is_one_line_naming_it_and_status_1(self):
         real = os.environ["DISPLAY"]

@@ -45,15 +45,19 @@ class WaylandApp(App):
         env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         env.update(extra_env or {})
         self.stderr = tempfile.TemporaryFile(mode="w+")
-        self.process = subprocess.Popen([program], env=env, stderr=self.stderr)
+        self._start(program, (), env, self.stderr)
         self.xid = None
-        self.root = wait_for("the accessible application", self._find_accessible)
-        wait_for("the first name field to have the focus",
-                 lambda: is_focused(self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")))
-        # Keys reach the window once the compositor has given it the
-        # keyboard, which Qt reports as the window becoming active.
-        wait_for("the window to be active",
-                 lambda: self.window().getState().contains(pyatspi.STATE_ACTIVE))
+        try:
+            self.root = wait_for("the accessible application", self._find_accessible)
+            wait_for("the first name field to have the focus",
+                     lambda: is_focused(self.control(pyatspi.ROLE_TEXT, "ชื่อคุณ")))
+            # Keys reach the window once the compositor has given it the
+            # keyboard, which Qt reports as the window becoming active.
+            wait_for("the window to be active",
+                     lambda: self.window().getState().contains(pyatspi.STATE_ACTIVE))
+        except BaseException:
+            self.stop()
+            raise
 
     def error_box(self):
         for child in children(self.root):

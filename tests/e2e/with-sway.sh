@@ -11,6 +11,8 @@
 # user may not be able to read the build tree (CI builds as root wherever it
 # likes): each --copy FILE is copied into a private folder the user owns, and
 # @NAME in the command stands for the copy of the file called NAME.
+# What a test keeps of a timeout (tests/e2e/desktop.py) is copied out to
+# $LOVE_E2E_KEEP, else /tmp/love-predict-e2e-kept, when the desktop ends.
 set -euo pipefail
 
 copies=()
@@ -34,14 +36,21 @@ if [ "$(id -u)" = 0 ]; then
 fi
 
 work=$(mktemp -d /tmp/love-predict-sway.XXXXXX)
+keep=${LOVE_E2E_KEEP:-/tmp/love-predict-e2e-kept}
 session_pid=
 cleanup() {
   if [ -n "$session_pid" ]; then kill "$session_pid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
+  local kept=("$work"/kept/*)
+  if [ -e "${kept[0]}" ]; then
+    mkdir -p "$keep"
+    cp "${kept[@]}" "$keep/"
+    echo "with-sway: the test kept ${kept[*]##*/} in $keep" >&2
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-mkdir -p "$work/files" "$work/home" "$work/runtime"
+mkdir -p "$work/files" "$work/home" "$work/runtime" "$work/kept"
 for file in "${copies[@]}"; do
   cp -p "$file" "$work/files/"
 done
@@ -81,7 +90,7 @@ as_user=()
 if [ "$(id -u)" = 0 ]; then as_user=(runuser -u "$user" --); fi
 # The session's environment is built from scratch, as a login would.
 "${as_user[@]}" env -i PATH="$PATH" HOME="$work/home" USER="$user" \
-  LANG="${LANG:-C.UTF-8}" XDG_RUNTIME_DIR="$work/runtime" \
+  LANG="${LANG:-C.UTF-8}" XDG_RUNTIME_DIR="$work/runtime" LOVE_E2E_KEEP="$work/kept" \
   WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman "${sanitizer_env[@]}" \
   dbus-run-session -- bash -c '
     set -euo pipefail
@@ -89,8 +98,11 @@ if [ "$(id -u)" = 0 ]; then as_user=(runuser -u "$user" --); fi
     sway --config "$work/sway.config" >"$work/sway.log" 2>&1 &
     sway_pid=$!
     trap "kill $sway_pid 2>/dev/null || true; wait" EXIT
+    socket=
     for _ in $(seq 100); do
-      socket=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v "\.lock$" | head -n 1 || true)
+      for path in "$XDG_RUNTIME_DIR"/wayland-*; do
+        if [ -S "$path" ]; then socket=${path##*/}; break; fi
+      done
       [ -n "$socket" ] && break
       sleep 0.1
     done
@@ -98,7 +110,10 @@ if [ "$(id -u)" = 0 ]; then as_user=(runuser -u "$user" --); fi
       echo "with-sway: sway did not start" >&2; cat "$work/sway.log" >&2; exit 1
     fi
     export WAYLAND_DISPLAY=$socket
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1 || true)
+    SWAYSOCK=
+    for path in "$XDG_RUNTIME_DIR"/sway-ipc.*.sock; do
+      if [ -S "$path" ]; then SWAYSOCK=$path; break; fi
+    done
     export SWAYSOCK
     # A keyboard that stays plugged in, as on any user'"'"'s machine: without
     # one the seat loses its keyboard each time a wtype run ends, and the
