@@ -12,19 +12,30 @@
 
 #include <QApplication>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 
 namespace {
 
 // Writes an answer on standard output; a failed write (a full disk, a closed
-// pipe) is a failure, as for any GNU program.
-int Answer(const std::string& text)
+// pipe) is a failure, said on standard error, as for any GNU program.
+int Answer(const std::string& text, const char* what)
 {
-  return std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0 ? EXIT_FAILURE
-                                                                          : EXIT_SUCCESS;
+  errno = 0;
+  if (std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) {
+    return EXIT_SUCCESS;
+  }
+  const int error = errno;
+  std::string line = std::string("love-predict: cannot write the ") + what;
+  if (error != 0) {
+    line.append(": ").append(std::strerror(error));  // NOLINT(concurrency-mt-unsafe): one thread
+  }
+  (void)std::fputs((line + "\n").c_str(), stderr);
+  return EXIT_FAILURE;
 }
 
 }  // namespace
@@ -35,9 +46,9 @@ int main(int argc, char* argv[])
       ParseCommandLine(std::span<const char* const>(argv, static_cast<std::size_t>(argc)));
   switch (commandLine.action) {
     case CommandLine::Action::Help:
-      return Answer(HelpText());
+      return Answer(HelpText(), "help");
     case CommandLine::Action::Version:
-      return Answer(VersionText(LOVE_PREDICT_VERSION));
+      return Answer(VersionText(LOVE_PREDICT_VERSION), "version");
     case CommandLine::Action::Misuse:
       (void)std::fputs((commandLine.error + "\n").c_str(), stderr);
       return kMisuseExitStatus;
