@@ -11,6 +11,7 @@
 #endif
 
 #include <QApplication>
+#include <QFontDatabase>
 
 #include <cerrno>
 #include <cstdio>
@@ -36,6 +37,18 @@ int Answer(const std::string& text, const char* what)
   }
   (void)std::fputs((line + "\n").c_str(), stderr);
   return EXIT_FAILURE;
+}
+
+// Every caption is Thai: with no font that has Thai letters, each shows as a
+// row of boxes and the window cannot say why, so it is said here, once.
+void SayIfNoThaiFont()
+{
+  if (QFontDatabase::families(QFontDatabase::Thai).isEmpty()) {
+    (void)std::fputs(
+        "love-predict: no installed font has Thai letters, so the window's text shows as "
+        "boxes; install one, such as fonts-tlwg-loma or fonts-thai-tlwg\n",
+        stderr);
+  }
 }
 
 }  // namespace
@@ -68,6 +81,7 @@ int main(int argc, char* argv[])
   QApplication::setDesktopFileName(QStringLiteral("io.github.lovepredict.LovePredict"));
   // Embedded at build time and checked by the tests, so it cannot be missing.
   (void)InstallQtThaiTranslation(application);
+  SayIfNoThaiFont();
 
   TForm1 Form1;
   Form1.show();
