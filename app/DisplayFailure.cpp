@@ -42,27 +42,25 @@ struct HeldMessage {
   off_t errorOffset = 0;
 };
 
+// In the order that packs it tightly; "guarded" marks what mutex guards.
 struct State {
-  std::string xDisplay;        // -display, else DISPLAY
-  std::string waylandDisplay;  // WAYLAND_DISPLAY, else libwayland's default
-  bool namesNoDisplay = false;
-
   QtMessageHandler previous = nullptr;
-  std::atomic<bool> reported{false};
   // Qt's own connection to the X display, once it has one; asked whether it
   // broke when Qt says anything, cleared before Qt closes it.
   std::atomic<xcb_connection_t*> x11Connection{nullptr};
-  pid_t mainThread = 0;  // the thread that waits on the display while Qt starts
-
-  std::mutex mutex;  // guards what follows
-  bool starting = true;
-  int heldError = -1;  // where standard error goes while Qt connects
-  int realError = -1;  // standard error itself
-  std::vector<HeldMessage> held;
-
-  bool answered = false;
-  std::condition_variable answer;
-  std::thread clock;
+  std::thread clock;              // guarded
+  std::vector<HeldMessage> held;  // guarded
+  std::string xDisplay;           // -display, else DISPLAY
+  std::string waylandDisplay;     // WAYLAND_DISPLAY, else libwayland's default
+  std::mutex mutex;
+  std::condition_variable answer;  // guarded
+  pid_t mainThread = 0;            // the thread that waits on the display while Qt starts
+  int heldError = -1;              // guarded: where standard error goes while Qt connects
+  int realError = -1;              // guarded: standard error itself
+  bool namesNoDisplay = false;
+  std::atomic<bool> reported{false};
+  bool starting = true;   // guarded
+  bool answered = false;  // guarded
 };
 
 }  // namespace love_display_failure
