@@ -104,8 +104,8 @@ std::string HelpText()
          "  -style NAME      the widget style\n"
          "  -reverse         lay the window out right to left\n"
          "\n"
-         "Exit status: 0 when the window was closed, 1 when no display could be used,\n"
-         "2 for a wrong command line.\n";
+         "Exit status: 0 when the window was closed, 1 when no display could be used\n"
+         "or this answer could not be written, 2 for a wrong command line.\n";
 }
 
 std::string VersionText(std::string_view version)

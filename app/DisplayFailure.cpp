@@ -2,22 +2,26 @@
 #include "DisplayFailure.h"
 
 #include "CommandLine.h"
+#include "QtWording.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QMessageLogContext>
 #include <QString>
 #include <QtGlobal>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -38,23 +42,25 @@ struct HeldMessage {
   off_t errorOffset = 0;
 };
 
+// In the order that packs it tightly; "guarded" marks what mutex guards.
 struct State {
-  std::string xDisplay;        // -display, else DISPLAY
-  std::string waylandDisplay;  // WAYLAND_DISPLAY, else libwayland's default
-  bool namesNoDisplay = false;
-
   QtMessageHandler previous = nullptr;
+  // Qt's own connection to the X display, once it has one; asked whether it
+  // broke when Qt says anything, cleared before Qt closes it.
+  std::atomic<xcb_connection_t*> x11Connection{nullptr};
+  std::thread clock;              // guarded
+  std::vector<HeldMessage> held;  // guarded
+  std::string xDisplay;           // -display, else DISPLAY
+  std::string waylandDisplay;     // WAYLAND_DISPLAY, else libwayland's default
+  std::mutex mutex;
+  std::condition_variable answer;  // guarded
+  pid_t mainThread = 0;            // the thread that waits on the display while Qt starts
+  int heldError = -1;              // guarded: where standard error goes while Qt connects
+  int realError = -1;              // guarded: standard error itself
+  bool namesNoDisplay = false;
   std::atomic<bool> reported{false};
-
-  std::mutex mutex;  // guards what follows
-  bool starting = true;
-  int heldError = -1;  // where standard error goes while Qt connects
-  int realError = -1;  // standard error itself
-  std::vector<HeldMessage> held;
-
-  bool answered = false;
-  std::condition_variable answer;
-  std::thread clock;
+  bool starting = true;   // guarded
+  bool answered = false;  // guarded
 };
 
 }  // namespace love_display_failure
@@ -64,9 +70,13 @@ namespace {
 using love_display_failure::HeldMessage;
 using love_display_failure::State;
 
-// Long enough for any display that answers at all, even on a loaded
-// machine; short enough that a user is told well within ten seconds.
+// How long the display may leave Qt waiting with no answer at all. Long
+// enough for a far display's round trip, even on a loaded machine; short
+// enough that a user is told well within ten seconds. A display that answers
+// slowly but steadily may take as long as it needs.
 constexpr std::chrono::seconds kAnswerTimeout{5};
+// How often the clock looks whether an answer came.
+constexpr std::chrono::milliseconds kAnswerLook{100};
 
 std::string Environment(const char* name)
 {
@@ -150,38 +160,20 @@ std::string X11Problem(const std::string& libraryText)
   if (!reason.empty()) {
     return "the X display " + Quoted(display) + " refused the connection: " + reason;
   }
-  void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
   std::string problem = "cannot open the X display " + Quoted(display);
-  if (xcb == nullptr) {
-    return problem;
+  int screen = 0;
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+  // Newer libxcb refuses a screen number the server lacks itself; older
+  // ones connect.
+  const int error = xcb_connection_has_error(connection);
+  if (error == XCB_CONN_CLOSED_INVALID_SCREEN ||
+      (error == 0 && screen >= xcb_setup_roots_length(xcb_get_setup(connection)))) {
+    problem = "the X display " + Quoted(display) + " has no screen " + std::to_string(screen);
+  } else if (error == 0) {
+    // It answers now, so it went away while Qt was setting up.
+    problem = "lost the connection to the X display " + Quoted(display) + " during start-up";
   }
-  using Connect = void* (*)(const char*, int*);
-  using HasError = int (*)(void*);
-  using GetSetup = const void* (*)(void*);
-  using RootsLength = int (*)(const void*);
-  using Disconnect = void (*)(void*);
-  const auto connect = reinterpret_cast<Connect>(dlsym(xcb, "xcb_connect"));
-  const auto hasError = reinterpret_cast<HasError>(dlsym(xcb, "xcb_connection_has_error"));
-  const auto getSetup = reinterpret_cast<GetSetup>(dlsym(xcb, "xcb_get_setup"));
-  const auto rootsLength = reinterpret_cast<RootsLength>(dlsym(xcb, "xcb_setup_roots_length"));
-  const auto disconnect = reinterpret_cast<Disconnect>(dlsym(xcb, "xcb_disconnect"));
-  if (connect != nullptr && hasError != nullptr && getSetup != nullptr && rootsLength != nullptr &&
-      disconnect != nullptr) {
-    int screen = 0;
-    void* connection = connect(display.c_str(), &screen);
-    // Newer libxcb refuses a screen number the server lacks itself
-    // (XCB_CONN_CLOSED_INVALID_SCREEN); older ones connect.
-    constexpr int kInvalidScreen = 6;
-    const int error = hasError(connection);
-    if (error == kInvalidScreen || (error == 0 && screen >= rootsLength(getSetup(connection)))) {
-      problem = "the X display " + Quoted(display) + " has no screen " + std::to_string(screen);
-    } else if (error == 0) {
-      // It answers now, so it went away while Qt was setting up.
-      problem = "lost the connection to the X display " + Quoted(display) + " during start-up";
-    }
-    disconnect(connection);  // also frees a connection that failed, as xcb asks
-  }
-  dlclose(xcb);
+  xcb_disconnect(connection);  // also frees a connection that failed, as xcb asks
   return problem;
 }
 
@@ -212,7 +204,7 @@ std::string FailedStartProblem()
   std::string problems;
   off_t from = 0;
   for (const HeldMessage& message : state->held) {
-    if (message.category != "qt.qpa.plugin") {
+    if (message.category != love_qt_wording::kPluginCategory) {
       continue;
     }
     const std::string name = QuotedName(message.text);
@@ -220,7 +212,7 @@ std::string FailedStartProblem()
       continue;
     }
     std::string problem;
-    if (!message.text.contains(QStringLiteral("found"))) {
+    if (!message.text.contains(QLatin1StringView(love_qt_wording::kPluginFoundButFailed))) {
       problem = "there is no Qt platform plugin " + Quoted(name);
     } else if (name == "xcb") {
       problem = X11Problem(HeldErrorText(from, message.errorOffset));
@@ -247,11 +239,14 @@ void Handle(QtMsgType type, const QMessageLogContext& context, const QString& te
 {
   // The connection broke after Qt had it: Qt says so (from whichever of its
   // threads saw it first, sometimes from two) and exits. Said once, here.
+  // libxcb itself tells whether Qt's X connection is broken; for Wayland
+  // only Qt's words do.
   if (type != QtDebugMsg && type != QtInfoMsg) {
-    if (StartsWith(text, "The X11 connection")) {
+    xcb_connection_t* const x11 = state->x11Connection.load();
+    if (x11 != nullptr && xcb_connection_has_error(x11) != 0) {
       Report("lost the connection to the X display " + Quoted(state->xDisplay), RealError());
     }
-    if (StartsWith(text, "The Wayland connection")) {
+    if (StartsWith(text, love_qt_wording::kWaylandConnection)) {
       Report("lost the connection to the Wayland display " + Quoted(state->waylandDisplay),
              RealError());
     }
@@ -305,20 +300,44 @@ std::string LastPlatformPlugin()
   return last;
 }
 
+// What the kernel counts of the main thread's turns on the processor: it
+// changes each time the thread wakes, so it stays the same only while the
+// thread sleeps on and nothing comes back to it. Empty when it cannot be read.
+std::string MainThreadTurns()
+{
+  std::ifstream file("/proc/self/task/" + std::to_string(state->mainThread) + "/schedstat");
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Times the display's answer, not Qt's whole start-up: while Qt starts, its
+// thread either works or sleeps waiting on the display, so the clock runs
+// only while that thread sleeps unwoken and is set back each time it wakes.
+// Where the kernel does not tell, the whole start-up is timed.
 void WaitForAnswer()
 {
   std::unique_lock lock(state->mutex);
-  if (state->answer.wait_for(lock, kAnswerTimeout, [] { return state->answered; })) {
-    return;
+  std::string turns = MainThreadTurns();
+  auto quietSince = std::chrono::steady_clock::now();
+  while (!state->answer.wait_for(lock, kAnswerLook, [] { return state->answered; })) {
+    std::string now = MainThreadTurns();
+    if (now.empty() || now != turns) {
+      turns.swap(now);
+      if (!turns.empty()) {
+        quietSince = std::chrono::steady_clock::now();
+      }
+    }
+    if (std::chrono::steady_clock::now() - quietSince < kAnswerTimeout) {
+      continue;
+    }
+    const std::string plugin = LastPlatformPlugin();
+    std::string problem = "the display does not answer";
+    if (plugin.find("xcb") != std::string::npos) {
+      problem = "the X display " + Quoted(state->xDisplay) + " does not answer";
+    } else if (plugin.find("wayland") != std::string::npos) {
+      problem = "the Wayland display " + Quoted(state->waylandDisplay) + " does not answer";
+    }
+    Report(problem, RealError());
   }
-  const std::string plugin = LastPlatformPlugin();
-  std::string problem = "the display does not answer";
-  if (plugin.find("xcb") != std::string::npos) {
-    problem = "the X display " + Quoted(state->xDisplay) + " does not answer";
-  } else if (plugin.find("wayland") != std::string::npos) {
-    problem = "the Wayland display " + Quoted(state->waylandDisplay) + " does not answer";
-  }
-  Report(problem, RealError());
 }
 
 }  // namespace
@@ -345,6 +364,7 @@ DisplayFailureReport::DisplayFailureReport(const CommandLine& commandLine)
       state->heldError = -1;
     }
   }
+  state->mainThread = gettid();
   state->previous = qInstallMessageHandler(Handle);
   (void)std::atexit(AtExit);
   state->clock = std::thread(WaitForAnswer);
@@ -374,6 +394,14 @@ void DisplayFailureReport::PlatformStarted()
   }
   state_->answer.notify_all();
   state_->clock.join();
+#if QT_CONFIG(xcb)
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+    state_->x11Connection = x11->connection();
+    // Qt closes its connection after the event loop ends.
+    QObject::connect(qGuiApp, &QCoreApplication::aboutToQuit,
+                     [this] { state_->x11Connection = nullptr; });
+  }
+#endif
   WriteAll(STDERR_FILENO, libraryText);
   for (const HeldMessage& message : held) {
     const QMessageLogContext context(message.file.c_str(), message.line, message.function.c_str(),

@@ -1,14 +1,17 @@
 # SPDX-License-Identifier: MIT
 """Displays that misbehave, for the end-to-end tests: an X server that
-refuses every client or never answers, and proxies that pass one client's
-connection to the real X server or Wayland compositor and then cut it.
+refuses every client or never answers, proxies that pass one client's
+connection to the real X server or Wayland compositor and then cut it, and
+one that holds every chunk back, as a far display does.
 
-Each listens only on this machine (127.0.0.1, or a Unix socket in a private
-folder), serves from a daemon thread, and stops by itself: when its test
+Each listens only on this machine (127.0.0.1, a Unix socket in a private
+folder, or an abstract Unix socket for a display number it holds the X lock
+file of), serves from a daemon thread, and stops by itself: when its test
 closes it, or after LIFETIME seconds whatever happens.
 """
 
 import array
+import collections
 import os
 import select
 import socket
@@ -102,6 +105,44 @@ class _TcpX11(_Listener):
             super().__init__(sock)
             return
         raise RuntimeError("no free X display number on 127.0.0.1")
+
+
+class _LocalX11(_Listener):
+    """Listens as local X display :N, on the abstract socket that libxcb
+    tries first, for the first N from 100 whose lock file it can make: the
+    lock file is how X servers keep off each other's numbers, so no X server
+    started meanwhile takes N. A local socket, unlike TCP, carries the file
+    descriptors the X server hands its clients (MIT-SHM segments)."""
+
+    def __init__(self):
+        for number in range(100, 400):
+            lock = f"/tmp/.X{number}-lock"
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except OSError:
+                continue
+            os.write(fd, b"%10d\n" % os.getpid())
+            os.close(fd)
+            sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                sock.bind(f"\0/tmp/.X11-unix/X{number}")
+            except OSError:
+                sock.close()
+                os.unlink(lock)
+                continue
+            sock.listen(8)
+            self._lock = lock
+            self.display = f":{number}"
+            super().__init__(sock)
+            return
+        raise RuntimeError("no free local X display number")
+
+    def _close_all(self):
+        super()._close_all()
+        try:
+            os.unlink(self._lock)
+        except FileNotFoundError:
+            pass
 
 
 class SilentX11Server(_TcpX11):
@@ -200,6 +241,110 @@ class CuttingX11Proxy(_TcpX11):
         _Pipe(conn, server, self.extra).run(self.alive)
         conn.close()
         server.close()
+
+
+class DelayingX11Proxy(_LocalX11):
+    """Passes each client's connection to the real X display, holding every
+    chunk back delay seconds each way: the round trip of a display far away
+    (ssh -X to a distant host). With answers_up_to, what the server sends
+    stops reaching the client once that many bytes have, as a display that
+    hangs; last_answer is when the last byte was passed on."""
+
+    def __init__(self, real_display, delay, answers_up_to=None):
+        self.socket_path = f"/tmp/.X11-unix/X{real_display.lstrip(':').split('.')[0]}"
+        self.delay = delay
+        self.answers_up_to = answers_up_to
+        self.answered = 0
+        self.last_answer = None
+        self.held_chunks = 0
+        super().__init__()
+
+    def serve(self, conn, number):
+        server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        server.connect(self.socket_path)
+        ended = threading.Event()
+        carriers = [threading.Thread(target=self._carry, args=(conn, server, False, ended),
+                                     daemon=True),
+                    threading.Thread(target=self._carry, args=(server, conn, True, ended),
+                                     daemon=True)]
+        for carrier in carriers:
+            carrier.start()
+        for carrier in carriers:
+            carrier.join()
+        conn.close()
+        server.close()
+
+    def _carry(self, source, sink, answers, ended):
+        """Reads from source and writes each chunk, with the file descriptors
+        sent with it, to sink delay seconds after it came, in order, until
+        either side closes."""
+        pending = collections.deque()
+        ready = threading.Condition()
+
+        def alive():
+            return self.alive() and not ended.is_set()
+
+        def send():
+            while alive():
+                with ready:
+                    if not pending:
+                        ready.wait(0.2)
+                        continue
+                    due, data = pending[0]
+                wait = due - time.monotonic()
+                if wait > 0:
+                    time.sleep(wait)
+                    continue
+                with ready:
+                    pending.popleft()
+                if data is None:
+                    break
+                data, fds = data
+                try:
+                    if fds:
+                        sink.sendmsg([data], [(socket.SOL_SOCKET, socket.SCM_RIGHTS,
+                                               array.array("i", fds))])
+                    else:
+                        sink.sendall(data)
+                except OSError:
+                    break
+                finally:
+                    for fd in fds:
+                        os.close(fd)
+                if answers:
+                    self.last_answer = time.monotonic()
+            ended.set()
+
+        sender = threading.Thread(target=send, daemon=True)
+        sender.start()
+        while alive():
+            if not select.select([source], [], [], 0.2)[0]:
+                continue
+            fds = array.array("i")
+            try:
+                data, ancillary, _, _ = source.recvmsg(65536,
+                                                       socket.CMSG_SPACE(64 * fds.itemsize))
+            except OSError:
+                data, ancillary = b"", []
+            for level, kind, payload in ancillary:
+                if level == socket.SOL_SOCKET and kind == socket.SCM_RIGHTS:
+                    fds.frombytes(payload[:len(payload) - len(payload) % fds.itemsize])
+            if data and answers and self.answers_up_to is not None:
+                data = data[:max(self.answers_up_to - self.answered, 0)]
+                if not data:
+                    for fd in fds:
+                        os.close(fd)
+                    continue  # the display hangs: its answers go nowhere
+            if answers:
+                self.answered += len(data)
+            with ready:
+                pending.append((time.monotonic() + self.delay,
+                                (data, list(fds)) if data else None))
+                self.held_chunks += 1
+                ready.notify()
+            if not data:
+                break
+        sender.join()
 
 
 class WaylandProxy(_Listener):

@@ -6,6 +6,7 @@
 VERSION is the project version the build was configured with.
 """
 
+import errno
 import os
 import subprocess
 import sys
@@ -49,6 +50,28 @@ class CommandLineTest(unittest.TestCase):
                 self.assertTrue(result.stdout.startswith("Usage: love-predict [OPTION]...\n"))
                 for option in ("--help", "--version", "-platform", "-display", "Exit status"):
                     self.assertIn(option, result.stdout)
+
+    def test_an_answer_that_cannot_be_written_is_said_on_standard_error_and_status_1(self):
+        # A full disk (/dev/full refuses every write) and a standard output
+        # that was closed (love-predict --help >&-).
+        outputs = {
+            "a full disk": (lambda: os.open("/dev/full", os.O_WRONLY), errno.ENOSPC),
+            "a closed output": (None, errno.EBADF),
+        }
+        for option, what in (("--help", "help"), ("--version", "version")):
+            for where, (opener, error) in outputs.items():
+                with self.subTest(option, output=where):
+                    stdout = opener() if opener else None
+                    try:
+                        result = subprocess.run(
+                            [PROGRAM, option], stdout=stdout, stderr=subprocess.PIPE, text=True,
+                            timeout=30, preexec_fn=None if opener else lambda: os.close(1))
+                    finally:
+                        if stdout is not None:
+                            os.close(stdout)
+                    self.assertEqual((result.returncode, result.stderr),
+                                     (1, f"love-predict: cannot write the {what}: "
+                                         f"{os.strerror(error)}\n"))
 
     def test_a_wrong_command_line_is_one_line_on_standard_error_and_status_2(self):
         mistakes = [["--bogus"], ["-x"], ["--help=all"], ["Somchai"], ["-platform"],

@@ -5,8 +5,9 @@
 
 Each case gets one line on standard error naming what could not be reached
 and exit status 1, never Qt's abort and core dump; a usable platform later in
-Qt's order still starts the window. Displays that misbehave (refuse, never
-answer, go away during start-up) are played by fake_display.py.
+Qt's order still starts the window, and so does a display that answers, if
+slowly. Displays that misbehave (refuse, never answer, answer late, stop
+answering, go away during start-up) are played by fake_display.py.
 """
 
 import os
@@ -18,7 +19,7 @@ import unittest
 
 import desktop
 import fake_display
-from desktop import App, environment
+from desktop import App, environment, wait_for
 
 PROGRAM = os.environ.get("LOVE_PREDICT", "love-predict")
 DISPLAY_VARIABLES = ("DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM",
@@ -101,6 +102,58 @@ class UnusableDisplayTest(unittest.TestCase):
         result = self.run_with(DISPLAY=server.display)
         self.assertLess(time.monotonic() - started, 10)
         self.assert_one_line(result, f'"{server.display}"', "does not answer")
+
+    def test_a_display_that_stops_answering_is_said_within_ten_seconds_of_its_last_answer(self):
+        # Far away (50 ms each way), and then it hangs: inside the server's
+        # set-up reply, and later, among the replies to what Qt asks while it
+        # sets up.
+        for answers in (8, 16384):
+            with self.subTest(bytes_answered=answers):
+                proxy = fake_display.DelayingX11Proxy(os.environ["DISPLAY"], 0.05, answers)
+                self.addCleanup(proxy.close)
+                result = self.run_with(DISPLAY=proxy.display)
+                ended = time.monotonic()
+                self.assert_one_line(result, f'"{proxy.display}"', "does not answer")
+                self.assertEqual(proxy.answered, answers, "the display hung where it was to")
+                self.assertLess(ended - proxy.last_answer, 10)
+
+    def test_a_far_display_that_answers_slowly_starts_the_window(self):
+        # Each chunk held back 50 ms each way, as over ssh -X to a distant
+        # host: Qt's start-up takes many round trips, seconds in all, and
+        # the display answers every one of them.
+        proxy = fake_display.DelayingX11Proxy(os.environ["DISPLAY"], 0.05)
+        self.addCleanup(proxy.close)
+        stderr = tempfile.TemporaryFile("w+")
+        self.addCleanup(stderr.close)
+        started = time.monotonic()
+        process = subprocess.Popen(
+            [PROGRAM], stderr=stderr, env=environment(unset=DISPLAY_VARIABLES,
+                                                      DISPLAY=proxy.display,
+                                                      XDG_RUNTIME_DIR=self.runtime_dir))
+        self.addCleanup(process.wait)
+        self.addCleanup(process.kill)
+
+        def window_or_end():
+            if process.poll() is not None:
+                return ["ended"]
+            return subprocess.run(["xdotool", "search", "--all", "--onlyvisible", "--pid",
+                                   str(process.pid), "--name", desktop.TITLE],
+                                  capture_output=True, text=True).stdout.split()
+
+        xid = wait_for("the window through the far display", window_or_end, timeout=120)[0]
+        stderr.seek(0)
+        self.assertIsNone(process.poll(), f"it ended before its window showed: {stderr.read()!r}")
+        # Longer than five seconds of start-up: where the whole start-up was
+        # timed, the program gave up here.
+        self.assertGreater(time.monotonic() - started, 5, "the proxy did not slow Qt down")
+        # Closed as a user closes it, through the window manager: the
+        # program ends as it does on a near display.
+        desktop.xdotool("windowactivate", "--sync", xid)
+        desktop.key("alt+F4")
+        self.assertEqual(process.wait(timeout=60), 0)
+        stderr.seek(0)
+        self.assertEqual(stderr.read(), "")
+        self.assertGreater(proxy.held_chunks, 100, "Qt's start-up went through the proxy")
 
     def test_a_display_lost_during_start_up_is_one_line_never_an_abort(self):
         # Cut right after the server's set-up reply, and later, among the
