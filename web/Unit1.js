@@ -52,6 +52,8 @@ class KeyPressFilter {
     } else if (event.key === "Escape") {
       key = 27;
     } else if (event.ctrlKey && /^[a-z]$/i.test(event.key)) {
+      // The letter's control character whatever its case: Ctrl+Shift+M and
+      // Ctrl+M with Caps Lock on are Enter (13) as Ctrl+M is.
       key = event.key.toUpperCase().charCodeAt(0) - 64;
     } else {
       return;
@@ -123,6 +125,65 @@ class KeyPressFilter {
   Restore(snapshot) {
     this.edit.value = snapshot.value;
     this.edit.setSelectionRange(snapshot.start, snapshot.end, snapshot.direction);
+  }
+}
+
+// The whole text of a name field, also where the browser cuts a field's value
+// (WebKit keeps 524,288 characters): a name pasted or dropped longer than
+// that is kept here whole as long as the field holds its cut value; edited
+// after that, the field's text is no longer the name typed, and Text() says
+// so by returning null until the field's whole text is replaced.
+class WholeText {
+  constructor(edit) {
+    this.edit = edit;
+    this.whole = null; // the name the field was given, where it holds less
+    this.lost = false; // the field holds part of a name it could not keep
+    this.expected = null;
+    edit.addEventListener("beforeinput", (event) => this.OnBeforeInput(event));
+    edit.addEventListener("input", () => this.OnInput());
+  }
+
+  OnBeforeInput(event) {
+    const edit = this.edit;
+    const start = edit.selectionStart ?? edit.value.length;
+    const end = edit.selectionEnd ?? start;
+    const replacesAll = start === 0 && end === edit.value.length;
+    if (replacesAll) {
+      this.whole = null;
+      this.lost = false;
+    }
+    let data = event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
+    if (data === null || !event.inputType.startsWith("insert")) {
+      this.expected = null;
+      return;
+    }
+    // A single-line field takes line breaks out of what goes in.
+    data = data.replace(/[\r\n]/g, "");
+    this.expected = edit.value.slice(0, start) + data + edit.value.slice(end);
+  }
+
+  OnInput() {
+    const value = this.edit.value;
+    const expected = this.expected;
+    this.expected = null;
+    if (expected !== null && expected.length > value.length && expected.startsWith(value)) {
+      this.whole = expected; // the browser kept only the start of it
+      return;
+    }
+    if (this.whole !== null) {
+      this.whole = null;
+      this.lost = true;
+    }
+    if (value === "") {
+      this.lost = false;
+    }
+  }
+
+  Text() {
+    if (this.whole !== null && this.whole.startsWith(this.edit.value)) {
+      return this.whole;
+    }
+    return this.lost ? null : this.edit.value;
   }
 }
 
@@ -218,6 +279,13 @@ class PredictionBox {
   Clear() {
     this.shown = null;
     this.element.replaceChildren();
+  }
+
+  // A sentence of the page's own instead of a paragraph, laid out by the
+  // browser.
+  SetNote(text) {
+    this.shown = null;
+    this.element.replaceChildren(text);
   }
 
   // Shows `text`, whose lines may begin at `breaks`; lineEnd(start, fits)
@@ -316,6 +384,26 @@ function RunNodes(text) {
   return { word, nodes };
 }
 
+// Has a screen reader speak a text once, whole, after what it says about the
+// focus: the paragraph as one text (the box's drawn line ends are no pauses),
+// and again each time, the same paragraph too. A live region speaks a change
+// made in a later task than its emptying; it is not the box itself, so that
+// the box coming back from behind the modal error box is not read again.
+class Announcer {
+  constructor(region) {
+    this.region = region;
+    this.pending = 0;
+  }
+
+  Announce(text) {
+    this.region.textContent = "";
+    clearTimeout(this.pending);
+    this.pending = setTimeout(() => {
+      this.region.textContent = text;
+    }, 50);
+  }
+}
+
 // The main window.
 class TForm1 {
   constructor(core, page) {
@@ -331,6 +419,10 @@ class TForm1 {
     this.BitBtn2 = byId("BitBtn2");
     this.BitBtn1 = byId("BitBtn1");
     this.errorBox = new ErrorBox(byId("ErrorBox"), byId("ErrorOk"));
+    this.announcer = new Announcer(byId("Announcement"));
+    this.nameTooLong = byId("NameTooLong").content.textContent;
+    this.wholeText1 = new WholeText(this.Edit1);
+    this.wholeText2 = new WholeText(this.Edit2);
     this.ended = byId("Ended");
 
     // The events the window description binds.
@@ -367,9 +459,20 @@ class TForm1 {
       return;
     }
     this.Memo1.Clear();
-    const loveNumber = this.core.CalcLoveNumber(this.Edit1.value, this.Edit2.value);
-    this.Memo1.SetText(this.core.PredictionText(loveNumber), this.core.LineBreaks(loveNumber),
+    const yourName = this.wholeText1.Text();
+    const loverName = this.wholeText2.Text();
+    if (yourName === null || loverName === null) {
+      // Never the paragraph of a name other than the one given.
+      this.Memo1.SetNote(this.nameTooLong);
+      this.announcer.Announce(this.nameTooLong);
+      FocusControl(this.Edit1);
+      return;
+    }
+    const loveNumber = this.core.CalcLoveNumber(yourName, loverName);
+    const prediction = this.core.PredictionText(loveNumber);
+    this.Memo1.SetText(prediction, this.core.LineBreaks(loveNumber),
                        (start, fits) => this.core.LineEnd(loveNumber, start, fits));
+    this.announcer.Announce(prediction);
     FocusControl(this.Edit1);
   }
 
