@@ -181,6 +181,7 @@ _NAMED_KEYS = {
     "ArrowRight": ("ArrowRight", 39, ""),
     "Home": ("Home", 36, ""),
     "End": ("End", 35, ""),
+    "Insert": ("Insert", 45, ""),
     " ": ("Space", 32, " "),
 }
 _THAI_KEDMANEE = {"ก": "KeyD", "ด": "KeyF", "ห": "KeyS", "ส": "KeyL", "า": "KeyK", "่": "KeyJ"}
