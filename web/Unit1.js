@@ -128,6 +128,21 @@ class KeyPressFilter {
   }
 }
 
+// How many characters this browser keeps in a text field, if it keeps no
+// more than `length`; asked once, of a field of its own, and only of a
+// browser that has a field that long.
+let fieldCap = Infinity;
+let fieldCapKnown = false;
+function FieldCap(length) {
+  if (!fieldCapKnown && length >= 65536) {
+    const probe = document.createElement("input");
+    probe.value = "x".repeat(length + 1);
+    fieldCap = probe.value.length <= length ? probe.value.length : Infinity;
+    fieldCapKnown = fieldCap !== Infinity;
+  }
+  return fieldCap;
+}
+
 // The whole text of a name field, also where the browser cuts a field's value
 // (WebKit keeps 524,288 characters): a name pasted or dropped longer than
 // that is kept here whole as long as the field holds its cut value; edited
@@ -168,6 +183,13 @@ class WholeText {
     this.expected = null;
     if (expected !== null && expected.length > value.length && expected.startsWith(value)) {
       this.whole = expected; // the browser kept only the start of it
+      return;
+    }
+    if (value.length >= FieldCap(value.length)) {
+      // Full: WebKit cuts what goes in before it tells what it is, so the
+      // name may have been longer.
+      this.whole = null;
+      this.lost = true;
       return;
     }
     if (this.whole !== null) {
@@ -258,10 +280,15 @@ class PredictionBox {
     this.element = element;
     this.shown = null;
     this.width = 0;
+    // Laid out again in the next frame, not in the observer's callback: a
+    // box as tall as its lines (on a phone) changes its height as it is
+    // laid out, which the observer would have to report in the same frame.
     new ResizeObserver(() => {
-      if (this.shown && this.element.clientWidth !== this.width) {
-        this.Layout();
-      }
+      requestAnimationFrame(() => {
+        if (this.shown && this.element.clientWidth !== this.width) {
+          this.Layout();
+        }
+      });
     }).observe(element);
     // Ctrl+A selects the box's text alone, as in a text box, for copying.
     element.addEventListener("keydown", (event) => {

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The web page: build love-predict.html with the web preset (the core compiled
 # to WebAssembly by Emscripten, the script, the glyphs and a cut-down Thai font
-# in one file), check its size, and test it end to end in headless Chromium
-# with real key, mouse and touch events (web/tests/test_page.py).
+# in one file), check its size, and test it end to end with real key, mouse and
+# touch events in Chromium, Firefox and WebKitGTK (web/tests/test_page.py).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 cd "$root"
@@ -24,6 +24,33 @@ for script in web/Core.js web/Unit1.js web/page_texts.js; do
   node --check "$script"
 done
 
+# The page in each engine at once, each with its own log; a failure names
+# its engine. WebKitGTK's MiniBrowser needs a display: a private Xvfb desktop.
 artifacts=build/web/e2e
 rm -rf "$artifacts"
-/usr/bin/python3 web/tests/test_page.py --page "$page" --artifacts "$artifacts"
+mkdir -p "$artifacts"
+declare -A pids
+for engine in chromium firefox webkit; do
+  run=(/usr/bin/python3 web/tests/test_page.py --engine "$engine" --page "$page"
+       --artifacts "$artifacts/$engine")
+  if [ "$engine" = webkit ]; then
+    run=(bash tests/e2e/with-desktop.sh --size 1600x1200 -- "${run[@]}")
+  fi
+  "${run[@]}" >"$artifacts/$engine.log" 2>&1 &
+  pids[$engine]=$!
+done
+failed=()
+for engine in chromium firefox webkit; do
+  if ! wait "${pids[$engine]}"; then
+    failed+=("$engine")
+  fi
+  grep -E '^(ok|FAIL|     |[a-z]+: )' "$artifacts/$engine.log" || true
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  for engine in "${failed[@]}"; do
+    echo "--- $engine: $artifacts/$engine.log" >&2
+    tail -n 60 "$artifacts/$engine.log" >&2
+  done
+  echo "the page failed in: ${failed[*]}" >&2
+  exit 1
+fi

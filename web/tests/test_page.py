@@ -349,7 +349,9 @@ def startup_caret_in_first_field_boxes_empty_window_centred(run):
         check(facts["title"] == TITLE and facts["caption"] == TITLE,
               f"{url}: titled {facts['title']!r} / {facts['caption']!r}")
         check(facts["lang"] == "th", f"{url}: the page's language is {facts['lang']!r}")
-        check(facts["focused"], f"{url}: the page does not have the focus")
+        # (MiniBrowser's windows opened by its driver never get the window
+        # manager's focus; keys reach them all the same.)
+        check(facts["focused"] or run.engine == "webkit", f"{url}: the page does not have the focus")
         check(all(abs(c - v / 2) <= 1 for c, v in zip(facts["centre"], facts["view"])),
               f"{url}: the window's centre {facts['centre']} is not the view's {facts['view']}")
         run.finish(page)
@@ -951,6 +953,16 @@ def long_name():
 @case
 def a_name_of_any_length_gives_its_own_paragraph_or_says_it_cannot(run):
     name = long_name()
+    if run.engine == "webkit":
+        # WebKitGTK pastes with Ctrl+V alone (a refused character in a name
+        # field) or its context menu, which WebDriver cannot reach: the name
+        # goes in by the editing command a paste ends in, with the same
+        # events, and the field cuts it as it cuts a paste.
+        page = run.open()
+        page.evaluate(f"document.execCommand('insertText', false, 'b'.repeat({FIELD_CAP}) + "
+                      f"'e'.repeat({len(name) - FIELD_CAP}))")
+        check_long_name(run, page, name)
+        return
     # Copied from a text area of a page of its own with the keyboard, and
     # pasted into the first field with Shift+Insert (Ctrl+V is a refused
     # character in a name field).
@@ -965,6 +977,10 @@ def a_name_of_any_length_gives_its_own_paragraph_or_says_it_cannot(run):
     run.pages.remove(source)
     page = run.open()
     page.key("Insert", cdp.SHIFT)
+    check_long_name(run, page, name)
+
+
+def check_long_name(run, page, name):
     page.wait_for("document.getElementById('Edit1').value.length > 0", what="the pasted name")
     page.key("Enter")
     page.type("x")
@@ -972,10 +988,15 @@ def a_name_of_any_length_gives_its_own_paragraph_or_says_it_cannot(run):
     page.wait_for("document.getElementById('Memo1').textContent !== ''", what="the paragraph")
     shown = page.evaluate(LENGTHS)
     kept = shown["edit1"]
+    # The whole name's paragraph, or where the page could not keep the name
+    # whole (text that went into the field with no word of what it was), a
+    # plain note: never the paragraph of the part the field kept.
     fault = paragraph_fault(shown["memo"], love_number(name, "x"))
-    check(fault is None, f"{run.engine}: a name of {len(name)} characters (the field keeps "
-          f"{kept}): the box {fault}")
-    print(f"     {run.engine}: the field keeps {kept} of the name's {len(name)} characters")
+    check(fault is None or (kept < len(name) and shown["memo"] == NAME_TOO_LONG),
+          f"{run.engine}: a name of {len(name)} characters (the field keeps {kept}): the box "
+          f"{fault}")
+    print(f"     {run.engine}: the field keeps {kept} of the name's {len(name)} characters; "
+          f"the box shows {'the note' if fault else 'its paragraph'}")
     # Edited, a name the field could not keep whole is no longer the name
     # given: the box says so instead of a paragraph; where the field kept it
     # all, the edited name has its own.

@@ -593,13 +593,14 @@ class WebKitPage(PageBase):
     def _perform(self, actions):
         # Input goes to the window's view, whose top left the frame sits at:
         # from inside the frame, WebKit's driver waits on it forever.
-        if self.in_frame:
+        pointer = self.in_frame and any(a["type"] == "pointer" for a in actions)
+        if pointer:
             self._call("POST", "/frame/parent", {})
         try:
             self._call("POST", "/actions", {"actions": actions})
             self._call("DELETE", "/actions")
         finally:
-            if self.in_frame:
+            if pointer:
                 self._call("POST", "/frame", {"id": 0})
 
     def is_open(self):
