@@ -414,20 +414,34 @@ function RunNodes(text) {
 // Has a screen reader speak a text once, whole, after what it says about the
 // focus: the paragraph as one text (the box's drawn line ends are no pauses),
 // and again each time, the same paragraph too. A live region speaks a change
-// made in a later task than its emptying; it is not the box itself, so that
-// the box coming back from behind the modal error box is not read again.
+// made in a later task than its emptying; it is not the box itself, which
+// must keep its text when the modal error box closes.
 class Announcer {
   constructor(region) {
     this.region = region;
     this.pending = 0;
+    this.count = 0;
   }
 
   Announce(text) {
-    this.region.textContent = "";
-    clearTimeout(this.pending);
+    this.Clear();
+    // A new node each time, and every other time with a no-break space at
+    // its end (a plain one is collapsed away): a screen reader takes an
+    // insertion of the very text it was last given for a duplicate event
+    // (Orca does), and says nothing.
+    this.count += 1;
     this.pending = setTimeout(() => {
-      this.region.textContent = text;
+      const said = document.createElement("p");
+      said.textContent = this.count % 2 ? text : `${text}\u00a0`;
+      this.region.replaceChildren(said);
     }, 50);
+  }
+
+  // Said, and done with: a region that comes back from behind a modal box
+  // is read again as new, so it is emptied before one opens.
+  Clear() {
+    clearTimeout(this.pending);
+    this.region.replaceChildren();
   }
 }
 
@@ -529,6 +543,7 @@ class TForm1 {
   }
 
   ShowOnlyEnglishLettersError() {
+    this.announcer.Clear();
     return this.errorBox.Show();
   }
 

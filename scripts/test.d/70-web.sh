@@ -29,22 +29,26 @@ done
 artifacts=build/web/e2e
 rm -rf "$artifacts"
 mkdir -p "$artifacts"
+# With them, the page heard with Orca in Chromium on a desktop of its own
+# (test_orca_page.py waits for the machine's one Orca lock).
 declare -A pids
-for engine in chromium firefox webkit; do
+for engine in chromium firefox webkit orca; do
   run=(/usr/bin/python3 web/tests/test_page.py --engine "$engine" --page "$page"
        --artifacts "$artifacts/$engine")
-  if [ "$engine" = webkit ]; then
-    run=(bash tests/e2e/with-desktop.sh --size 1600x1200 -- "${run[@]}")
-  fi
+  case $engine in
+    webkit) run=(bash tests/e2e/with-desktop.sh --size 1600x1200 -- "${run[@]}") ;;
+    orca) run=(bash tests/e2e/with-desktop.sh --size 1280x900 -- /usr/bin/python3
+                 web/tests/test_orca_page.py --page "$page" --artifacts "$artifacts/orca") ;;
+  esac
   "${run[@]}" >"$artifacts/$engine.log" 2>&1 &
   pids[$engine]=$!
 done
 failed=()
-for engine in chromium firefox webkit; do
+for engine in chromium firefox webkit orca; do
   if ! wait "${pids[$engine]}"; then
     failed+=("$engine")
   fi
-  grep -E '^(ok|FAIL|     |[a-z]+: )' "$artifacts/$engine.log" || true
+  grep -E '^(ok|FAIL|     |[a-z]+: |[^ ]+: «)' "$artifacts/$engine.log" || true
 done
 if [ ${#failed[@]} -gt 0 ]; then
   for engine in "${failed[@]}"; do

@@ -34,13 +34,18 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a new, empty profile."""
 
-    def __init__(self, chromium=None, timeout=30):
+    def __init__(self, chromium=None, timeout=30, headless=True, env=None, extra_args=()):
+        """headless=False shows a window on $DISPLAY, which a screen reader
+        can reach over the accessibility bus of env's session."""
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="love-predict-chromium-")
-        args = [chromium or find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
+        args = [chromium or find_chromium(), "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-default-browser-check", f"--user-data-dir={self.profile}",
                 "--remote-debugging-pipe", "about:blank"]
+        if headless:
+            args.insert(1, "--headless")
+        args[1:1] = list(extra_args)
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
         to_child_r, self._to_child = os.pipe()
@@ -55,7 +60,7 @@ class Browser:
         self.log = tempfile.TemporaryFile()
         # close_fds runs after wire(): only what pass_fds names survives it.
         self.process = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=wire,
-                                        stdin=subprocess.DEVNULL,
+                                        stdin=subprocess.DEVNULL, env=env,
                                         stdout=self.log, stderr=self.log)
         os.close(to_child_r)
         os.close(from_child_w)

@@ -1057,11 +1057,13 @@ def the_accessibility_tree_names_every_control(run):
         check(field["description"] == NAME_HINT, f"the field {caption!r} is described as "
               f"{field['description']!r}")
     check(page.evaluate("document.querySelector('h1').textContent") == TITLE, "no title")
-    # The error box: a modal alert dialog titled Error that says why.
+    # The error box: a modal dialog titled Error that says why (in its
+    # description, which a screen reader says once with the title as the
+    # focus enters it; an alert dialog's text is read out twice more).
     page.type("5")
     page.wait_for("document.getElementById('ErrorBox').open", what="the error box")
     nodes = ax_nodes(page)
-    dialogs = [n for n in nodes if n["role"] == "alertdialog"]
+    dialogs = [n for n in nodes if n["role"] == "dialog"]
     check(len(dialogs) == 1 and dialogs[0]["name"] == "Error" and
           dialogs[0]["description"] == MESSAGE and dialogs[0]["props"].get("modal"),
           f"the error box is {dialogs}")

@@ -19,7 +19,6 @@ import base64
 import http.client
 import json
 import os
-import queue
 import re
 import shutil
 import socket
