@@ -562,6 +562,44 @@ class TForm1 {
   }
 }
 
+// A minimum font size (the user's browser setting, or Firefox's own for Thai)
+// draws text bigger than the page asks, into boxes made for the size asked.
+// Where it does, the whole page is made bigger by as much, from its root
+// font size, which every size on it follows: the text is then drawn at the
+// size asked, the boxes around it grown alike.
+function FollowMinimumFontSize(page) {
+  const drawnWidth = (size, lang, text) => {
+    const probe = page.createElement("span");
+    probe.lang = lang;
+    probe.textContent = text;
+    probe.style.cssText = "position: absolute; visibility: hidden; white-space: nowrap; " +
+      `font: ${size}px "Loma", sans-serif`;
+    page.body.append(probe);
+    const width = probe.getBoundingClientRect().width;
+    probe.remove();
+    return width;
+  };
+  // The page's text is 16.5/16 of its root font size in either layout, as
+  // lengths measure it: a computed font size may already show the minimum
+  // (Chromium's does), where the root's rem does not.
+  const gauge = page.createElement("div");
+  gauge.style.cssText = "position: absolute; visibility: hidden; width: calc(16.5rem / 16)";
+  page.body.append(gauge);
+  const asked = gauge.getBoundingClientRect().width;
+  gauge.remove();
+  let scale = 1;
+  for (const [lang, text] of [["th", "โปรแกรมทำนายความรัก"], ["en", "AaBbMmWwXx"]]) {
+    // At 200 px no minimum applies: the text's width in proportion.
+    const wide = drawnWidth(200, lang, text);
+    if (wide > 0) {
+      scale = Math.max(scale, drawnWidth(asked, lang, text) / (wide * asked / 200));
+    }
+  }
+  if (scale > 1.02) {
+    page.documentElement.style.fontSize = `${(100 * scale).toFixed(2)}%`;
+  }
+}
+
 // Start-up: create the window, load the core, show the window.
 (async () => {
   const source = document.getElementById("LoveCoreModule").textContent.trim();
@@ -570,6 +608,7 @@ class TForm1 {
     LoveCore.Load(bytes),
     document.fonts.load('11px "Loma"', "ก").catch(() => null),
   ]);
+  FollowMinimumFontSize(document);
   const Form1 = new TForm1(core, document);
   Form1.Show();
 })();

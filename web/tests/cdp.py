@@ -34,11 +34,17 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a new, empty profile."""
 
-    def __init__(self, chromium=None, timeout=30, headless=True, env=None, extra_args=()):
+    def __init__(self, chromium=None, timeout=30, headless=True, env=None, extra_args=(),
+                 preferences=None):
         """headless=False shows a window on $DISPLAY, which a screen reader
-        can reach over the accessibility bus of env's session."""
+        can reach over the accessibility bus of env's session; preferences
+        are the user's settings, as the profile keeps them."""
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="love-predict-chromium-")
+        if preferences:
+            os.makedirs(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump(preferences, f)
         args = [chromium or find_chromium(), "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-default-browser-check", f"--user-data-dir={self.profile}",

@@ -796,10 +796,10 @@ def check_phone_layout(page, where, width):
     check(title[0] <= title[1], f"{where}: the title is cut ({title[0]} > {title[1]})")
 
 
-def check_designed_layout(page, where):
+def check_designed_layout(page, where, scale=1.5):
     form = rect_of(page, "Form1")
-    scale = form[2] / WINDOW[0]
-    check(abs(scale - 1.5) < 0.01, f"{where}: the window is {form[2]} px wide, not 1.5 x designed")
+    check(abs(form[2] / WINDOW[0] - scale) < 0.01,
+          f"{where}: the window is {form[2]} px wide, not {scale:.2f} x designed")
     check(abs(form[3] - WINDOW[1] * scale) <= 1,
           f"{where}: the window is {form[2]} x {form[3]}, not in proportion")
     for ident, (left, top, w, h) in DESIGNED.items():
@@ -906,6 +906,68 @@ def a_larger_default_font_grows_the_layout(run):
             check(abs(form[2] - WINDOW[0] * 2.25) <= 1, f"{where}: the window is {form[2]} wide")
         page.screenshot(os.path.join(run.artifacts, f"font-24-{width}.png"))
         run.finish(page)
+
+
+DRAWN_SIZE = """(() => {
+  // The size the caption of the first field is drawn at, from its width
+  // against the same text at 200 px (no minimum is that big).
+  const label = document.getElementById('Label1');
+  const range = document.createRange();
+  range.selectNodeContents(label);
+  const drawn = range.getBoundingClientRect().width;
+  const probe = document.createElement('span');
+  probe.lang = 'th';
+  probe.textContent = label.textContent;
+  probe.style.cssText = 'position: absolute; white-space: nowrap; font: 200px Loma';
+  document.body.append(probe);
+  const wide = probe.getBoundingClientRect().width;
+  probe.remove();
+  return {drawn: 200 * drawn / wide, asked: parseFloat(getComputedStyle(label).fontSize)};
+})()"""
+
+
+def browser_with_minimum_font_size(engine, size):
+    """A new browser of the engine with the user's minimum font size set."""
+    if engine == "chromium":
+        return cdp.Browser(preferences={"webkit": {"webprefs": {"minimum_font_size": size}}})
+    return w3c.FirefoxBrowser(prefs={f"font.minimum-size.{group}": size
+                                     for group in ("th", "x-western", "x-unicode")})
+
+
+# (MiniBrowser takes no minimum font size among its settings.)
+@case(engines=("chromium", "firefox"))
+def a_minimum_font_size_grows_the_layout(run):
+    # The user's minimum font size at 24 px, over text the page draws at
+    # 16.5: the text is drawn at 24 px at least, as asked (nothing cramped
+    # into a box made for less), and the layout grows with it.
+    browser = browser_with_minimum_font_size(run.engine, 24)
+    default_browser, run.browser = run.browser, browser
+    try:
+        for width, height in (DESKTOP_SIZE, (390, 844)):
+            page = run.open(metrics_of(width, height))
+            where = f"{run.engine}, minimum font size 24 px, {width} x {height}"
+            predict_for(page, 0)
+            size = page.evaluate(DRAWN_SIZE)
+            check(size["drawn"] >= 23.5 and abs(size["drawn"] - size["asked"]) < 0.5,
+                  f"{where}: the caption asks for {size['asked']:.1f} px and is drawn at "
+                  f"{size['drawn']:.1f}")
+            fit = page.evaluate(FITTING)
+            check(fit["scrollHeight"] <= fit["clientHeight"] + 1 or width > 1000,
+                  f"{where}: the box needs scrolling for paragraph 0")
+            check(fit["pageWidth"] <= fit["width"], f"{where}: the page scrolls sideways")
+            if width > 1000:
+                check_designed_layout(page, where, scale=1.5 * size["asked"] / 16.5)
+            else:
+                check_phone_layout(page, where, fit["width"])
+            page.screenshot(os.path.join(run.artifacts,
+                                         f"minimum-font-{run.engine}-{width}x{height}.png"))
+            run.finish(page)
+    finally:
+        for page in run.pages:
+            page.close()
+        run.pages.clear()
+        run.browser = default_browser
+        browser.close()
 
 
 @case

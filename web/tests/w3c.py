@@ -233,11 +233,12 @@ class FirefoxBrowser:
 
     engine = "firefox"
 
-    def __init__(self, timeout=30):
+    def __init__(self, timeout=30, prefs=None):
+        """prefs: the user's own settings on top of a quiet profile's."""
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="love-predict-firefox-")
         with open(os.path.join(self.profile, "user.js"), "w") as f:
-            for name, value in _FIREFOX_PREFS.items():
+            for name, value in {**_FIREFOX_PREFS, **(prefs or {})}.items():
                 f.write(f"user_pref({json.dumps(name)}, {json.dumps(value)});\n")
         self.log = tempfile.TemporaryFile()
         self.process = subprocess.Popen(
