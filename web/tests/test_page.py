@@ -646,7 +646,10 @@ def close_closes_the_tab_or_ends_the_program_in_it(run):
         page = run.open(fresh=True)
         check(page.evaluate("history.length") == 1, "the fresh tab has history")
         page.type("Somchai")
-        page.click("#BitBtn2")
+        try:
+            page.click("#BitBtn2")
+        except cdp.ProtocolError:
+            pass  # the tab may be gone before the button's release is answered
         check(page.closed.wait(10), "Close did not close a tab the page may close")
         run.pages.remove(page)
         check(not page.errors(), f"closing logged {page.errors()}")
