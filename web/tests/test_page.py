@@ -26,6 +26,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import sys
 import threading
 import time
@@ -828,6 +829,40 @@ def check_drawn_with_loma(page, where, selectors):
         fonts = glyph_fonts(page, selector)
         check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
               f"{where}: {selector} is drawn with {fonts}")
+
+
+def luminance(rgb):
+    def channel(value):
+        c = value / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+@case
+def the_title_bars_text_stands_out_from_its_gradient(run):
+    # White on each colour of the gradient (each channel runs straight from
+    # stop to stop, so the stops are the extremes): 4.5:1 or more for text of
+    # this size.
+    page = run.open()
+    for selector in ("#Form1 .caption", "#ErrorBox .caption"):
+        style = page.evaluate(f"(() => {{ const s = getComputedStyle(document.querySelector("
+                              f"{json.dumps(selector)})); return [s.backgroundImage, "
+                              f"getComputedStyle(document.querySelector({json.dumps(selector)}"
+                              f" + ' h1, ' + {json.dumps(selector)} + ' h2')).color]; }})()")
+        stops = [tuple(int(v) for v in m.split(",")[:3]) for m in
+                 re.findall(r"rgba?\(([^)]*)\)", style[0])]
+        text = tuple(int(v) for v in re.findall(r"rgba?\(([^)]*)\)", style[1])[0].split(",")[:3])
+        check(len(stops) >= 2, f"{run.engine}: {selector} has no gradient: {style[0]}")
+        worst = min(contrast(text, stop) for stop in stops)
+        check(worst >= 4.5, f"{run.engine}: {selector}'s text is {worst:.2f}:1 against {stops}")
+    print(f"     {run.engine}: the title's text at {worst:.2f}:1 or more")
+    run.finish(page)
 
 
 @case
