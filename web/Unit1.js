@@ -52,6 +52,8 @@ class KeyPressFilter {
     } else if (event.key === "Escape") {
       key = 27;
     } else if (event.ctrlKey && /^[a-z]$/i.test(event.key)) {
+      // The letter's control character whatever its case: Ctrl+Shift+M and
+      // Ctrl+M with Caps Lock on are Enter (13) as Ctrl+M is.
       key = event.key.toUpperCase().charCodeAt(0) - 64;
     } else {
       return;
@@ -126,6 +128,87 @@ class KeyPressFilter {
   }
 }
 
+// How many characters this browser keeps in a text field, if it keeps no
+// more than `length`; asked once, of a field of its own, and only of a
+// browser that has a field that long.
+let fieldCap = Infinity;
+let fieldCapKnown = false;
+function FieldCap(length) {
+  if (!fieldCapKnown && length >= 65536) {
+    const probe = document.createElement("input");
+    probe.value = "x".repeat(length + 1);
+    fieldCap = probe.value.length <= length ? probe.value.length : Infinity;
+    fieldCapKnown = fieldCap !== Infinity;
+  }
+  return fieldCap;
+}
+
+// The whole text of a name field, also where the browser cuts a field's value
+// (WebKit keeps 524,288 characters): a name pasted or dropped longer than
+// that is kept here whole as long as the field holds its cut value; edited
+// after that, the field's text is no longer the name typed, and Text() says
+// so by returning null until the field's whole text is replaced.
+class WholeText {
+  constructor(edit) {
+    this.edit = edit;
+    this.whole = null; // the name the field was given, where it holds less
+    this.lost = false; // the field holds part of a name it could not keep
+    this.expected = null;
+    edit.addEventListener("beforeinput", (event) => this.OnBeforeInput(event));
+    edit.addEventListener("input", () => this.OnInput());
+  }
+
+  OnBeforeInput(event) {
+    const edit = this.edit;
+    const start = edit.selectionStart ?? edit.value.length;
+    const end = edit.selectionEnd ?? start;
+    const replacesAll = start === 0 && end === edit.value.length;
+    if (replacesAll) {
+      this.whole = null;
+      this.lost = false;
+    }
+    let data = event.data ?? event.dataTransfer?.getData("text/plain") ?? null;
+    if (data === null || !event.inputType.startsWith("insert")) {
+      this.expected = null;
+      return;
+    }
+    // A single-line field takes line breaks out of what goes in.
+    data = data.replace(/[\r\n]/g, "");
+    this.expected = edit.value.slice(0, start) + data + edit.value.slice(end);
+  }
+
+  OnInput() {
+    const value = this.edit.value;
+    const expected = this.expected;
+    this.expected = null;
+    if (expected !== null && expected.length > value.length && expected.startsWith(value)) {
+      this.whole = expected; // the browser kept only the start of it
+      return;
+    }
+    if (value.length >= FieldCap(value.length)) {
+      // Full: WebKit cuts what goes in before it tells what it is, so the
+      // name may have been longer.
+      this.whole = null;
+      this.lost = true;
+      return;
+    }
+    if (this.whole !== null) {
+      this.whole = null;
+      this.lost = true;
+    }
+    if (value === "") {
+      this.lost = false;
+    }
+  }
+
+  Text() {
+    if (this.whole !== null && this.whole.startsWith(this.edit.value)) {
+      return this.whole;
+    }
+    return this.lost ? null : this.edit.value;
+  }
+}
+
 // The modal error box: the page behind it takes no input while it is open
 // (a modal <dialog> makes it inert), Enter, Space or Escape dismiss it, and the
 // focus then goes back where it was. Resolves when it is dismissed.
@@ -197,10 +280,15 @@ class PredictionBox {
     this.element = element;
     this.shown = null;
     this.width = 0;
+    // Laid out again in the next frame, not in the observer's callback: a
+    // box as tall as its lines (on a phone) changes its height as it is
+    // laid out, which the observer would have to report in the same frame.
     new ResizeObserver(() => {
-      if (this.shown && this.element.clientWidth !== this.width) {
-        this.Layout();
-      }
+      requestAnimationFrame(() => {
+        if (this.shown && this.element.clientWidth !== this.width) {
+          this.Layout();
+        }
+      });
     }).observe(element);
     // Ctrl+A selects the box's text alone, as in a text box, for copying.
     element.addEventListener("keydown", (event) => {
@@ -218,6 +306,13 @@ class PredictionBox {
   Clear() {
     this.shown = null;
     this.element.replaceChildren();
+  }
+
+  // A sentence of the page's own instead of a paragraph, laid out by the
+  // browser.
+  SetNote(text) {
+    this.shown = null;
+    this.element.replaceChildren(text);
   }
 
   // Shows `text`, whose lines may begin at `breaks`; lineEnd(start, fits)
@@ -316,6 +411,40 @@ function RunNodes(text) {
   return { word, nodes };
 }
 
+// Has a screen reader speak a text once, whole, after what it says about the
+// focus: the paragraph as one text (the box's drawn line ends are no pauses),
+// and again each time, the same paragraph too. A live region speaks a change
+// made in a later task than its emptying; it is not the box itself, which
+// must keep its text when the modal error box closes.
+class Announcer {
+  constructor(region) {
+    this.region = region;
+    this.pending = 0;
+    this.count = 0;
+  }
+
+  Announce(text) {
+    this.Clear();
+    // A new node each time, and every other time with a no-break space at
+    // its end (a plain one is collapsed away): a screen reader takes an
+    // insertion of the very text it was last given for a duplicate event
+    // (Orca does), and says nothing.
+    this.count += 1;
+    this.pending = setTimeout(() => {
+      const said = document.createElement("p");
+      said.textContent = this.count % 2 ? text : `${text}\u00a0`;
+      this.region.replaceChildren(said);
+    }, 50);
+  }
+
+  // Said, and done with: a region that comes back from behind a modal box
+  // is read again as new, so it is emptied before one opens.
+  Clear() {
+    clearTimeout(this.pending);
+    this.region.replaceChildren();
+  }
+}
+
 // The main window.
 class TForm1 {
   constructor(core, page) {
@@ -331,6 +460,10 @@ class TForm1 {
     this.BitBtn2 = byId("BitBtn2");
     this.BitBtn1 = byId("BitBtn1");
     this.errorBox = new ErrorBox(byId("ErrorBox"), byId("ErrorOk"));
+    this.announcer = new Announcer(byId("Announcement"));
+    this.nameTooLong = byId("NameTooLong").content.textContent;
+    this.wholeText1 = new WholeText(this.Edit1);
+    this.wholeText2 = new WholeText(this.Edit2);
     this.ended = byId("Ended");
 
     // The events the window description binds.
@@ -367,9 +500,20 @@ class TForm1 {
       return;
     }
     this.Memo1.Clear();
-    const loveNumber = this.core.CalcLoveNumber(this.Edit1.value, this.Edit2.value);
-    this.Memo1.SetText(this.core.PredictionText(loveNumber), this.core.LineBreaks(loveNumber),
+    const yourName = this.wholeText1.Text();
+    const loverName = this.wholeText2.Text();
+    if (yourName === null || loverName === null) {
+      // Never the paragraph of a name other than the one given.
+      this.Memo1.SetNote(this.nameTooLong);
+      this.announcer.Announce(this.nameTooLong);
+      FocusControl(this.Edit1);
+      return;
+    }
+    const loveNumber = this.core.CalcLoveNumber(yourName, loverName);
+    const prediction = this.core.PredictionText(loveNumber);
+    this.Memo1.SetText(prediction, this.core.LineBreaks(loveNumber),
                        (start, fits) => this.core.LineEnd(loveNumber, start, fits));
+    this.announcer.Announce(prediction);
     FocusControl(this.Edit1);
   }
 
@@ -399,6 +543,7 @@ class TForm1 {
   }
 
   ShowOnlyEnglishLettersError() {
+    this.announcer.Clear();
     return this.errorBox.Show();
   }
 
@@ -414,6 +559,44 @@ class TForm1 {
     this.Form1.remove();
     this.ended.hidden = false;
     this.ended.focus();
+  }
+}
+
+// A minimum font size (the user's browser setting, or Firefox's own for Thai)
+// draws text bigger than the page asks, into boxes made for the size asked.
+// Where it does, the whole page is made bigger by as much, from its root
+// font size, which every size on it follows: the text is then drawn at the
+// size asked, the boxes around it grown alike.
+function FollowMinimumFontSize(page) {
+  const drawnWidth = (size, lang, text) => {
+    const probe = page.createElement("span");
+    probe.lang = lang;
+    probe.textContent = text;
+    probe.style.cssText = "position: absolute; visibility: hidden; white-space: nowrap; " +
+      `font: ${size}px "Loma", sans-serif`;
+    page.body.append(probe);
+    const width = probe.getBoundingClientRect().width;
+    probe.remove();
+    return width;
+  };
+  // The page's text is 16.5/16 of its root font size in either layout, as
+  // lengths measure it: a computed font size may already show the minimum
+  // (Chromium's does), where the root's rem does not.
+  const gauge = page.createElement("div");
+  gauge.style.cssText = "position: absolute; visibility: hidden; width: calc(16.5rem / 16)";
+  page.body.append(gauge);
+  const asked = gauge.getBoundingClientRect().width;
+  gauge.remove();
+  let scale = 1;
+  for (const [lang, text] of [["th", "โปรแกรมทำนายความรัก"], ["en", "AaBbMmWwXx"]]) {
+    // At 200 px no minimum applies: the text's width in proportion.
+    const wide = drawnWidth(200, lang, text);
+    if (wide > 0) {
+      scale = Math.max(scale, drawnWidth(asked, lang, text) / (wide * asked / 200));
+    }
+  }
+  if (scale > 1.02) {
+    page.documentElement.style.fontSize = `${(100 * scale).toFixed(2)}%`;
   }
 }
 
@@ -436,6 +619,7 @@ class TForm1 {
   if (!document.fonts.check(font, "ก")) {
     await fontLoaded;
   }
+  FollowMinimumFontSize(document);
   const Form1 = new TForm1(core, document);
   Form1.Show();
 })();

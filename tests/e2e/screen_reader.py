@@ -237,6 +237,11 @@ class ScreenReader:
         return [u for u in parse_utterances(lines)
                 if u.when >= since and (until is None or u.when < until)]
 
+    def debug_lines(self):
+        """Orca's whole debug output so far, for waits on what it handled."""
+        with self._lock:
+            return list(self._lines)
+
     def events_since(self, since):
         """Orca's own account of the events it handled after `since`: what it
         took from its queue and what it decided, for a failure's report."""

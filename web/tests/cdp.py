@@ -34,13 +34,24 @@ def find_chromium():
 class Browser:
     """One headless Chromium with a new, empty profile."""
 
-    def __init__(self, chromium=None, timeout=30, extra_args=()):
+    def __init__(self, chromium=None, timeout=30, headless=True, env=None, extra_args=(),
+                 preferences=None):
+        """headless=False shows a window on $DISPLAY, which a screen reader
+        can reach over the accessibility bus of env's session; preferences
+        are the user's settings, as the profile keeps them."""
         self.timeout = timeout
         self.profile = tempfile.mkdtemp(prefix="love-predict-chromium-")
-        args = [chromium or find_chromium(), "--headless", "--disable-gpu", "--disable-quic",
+        if preferences:
+            os.makedirs(os.path.join(self.profile, "Default"))
+            with open(os.path.join(self.profile, "Default", "Preferences"), "w") as f:
+                json.dump(preferences, f)
+        args = [chromium or find_chromium(), "--disable-gpu", "--disable-quic",
                 "--no-first-run", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-default-browser-check", f"--user-data-dir={self.profile}",
-                "--remote-debugging-pipe", *extra_args, "about:blank"]
+                "--remote-debugging-pipe", "about:blank"]
+        if headless:
+            args.insert(1, "--headless")
+        args[1:1] = list(extra_args)
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
         to_child_r, self._to_child = os.pipe()
@@ -55,7 +66,7 @@ class Browser:
         self.log = tempfile.TemporaryFile()
         # close_fds runs after wire(): only what pass_fds names survives it.
         self.process = subprocess.Popen(args, pass_fds=(3, 4), preexec_fn=wire,
-                                        stdin=subprocess.DEVNULL,
+                                        stdin=subprocess.DEVNULL, env=env,
                                         stdout=self.log, stderr=self.log)
         os.close(to_child_r)
         os.close(from_child_w)
@@ -181,6 +192,7 @@ _NAMED_KEYS = {
     "ArrowRight": ("ArrowRight", 39, ""),
     "Home": ("Home", 36, ""),
     "End": ("End", 35, ""),
+    "Insert": ("Insert", 45, ""),
     " ": ("Space", 32, " "),
 }
 _THAI_KEDMANEE = {"ก": "KeyD", "ด": "KeyF", "ห": "KeyS", "ส": "KeyL", "า": "KeyK", "่": "KeyJ"}

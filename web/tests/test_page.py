@@ -1,9 +1,17 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: MIT
-"""love-predict.html end to end, in headless Chromium driven over its
-DevTools protocol with real key, mouse and touch events (cdp.py).
+"""love-predict.html end to end, in one browser engine with real key, mouse
+and touch events: headless Chromium over its DevTools protocol (cdp.py),
+headless Firefox over WebDriver BiDi or WebKitGTK's MiniBrowser over WebDriver
+(w3c.py; MiniBrowser needs a display).
 
-    test_page.py --page build/web/web/love-predict.html --artifacts DIR [-k NAME]
+    test_page.py --engine chromium|firefox|webkit --page build/web/web/love-predict.html
+                 --artifacts DIR [-k NAME]
+
+What only the DevTools protocol can do (an input method's composition, a
+phone keyboard's text, touch, the clipboard's permissions, the fonts each
+glyph was drawn with, the accessibility tree) is tested in Chromium alone;
+every other case runs in every engine, and each line of output names it.
 
 Every case opens the page in a new tab, from disk (file://) or from a static
 web server on 127.0.0.1, and at the end of each the tab must have logged no
@@ -18,6 +26,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import sys
 import threading
 import time
@@ -27,11 +36,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import cdp  # noqa: E402
+import w3c  # noqa: E402
 from expected import line_faults, love_number, paragraph_fault  # noqa: E402
 from libthai import Thai  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
 MESSAGE = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
+NAME_HINT = "พิมพ์เป็นตัวอักษรภาษาอังกฤษเท่านั้น"  # the program's name fields' description
 CAPTIONS = {"Label1": "ชื่อคุณ", "Label2": "ชื่อคนรัก", "Label3": "คำทำนาย",
             "BitBtn1": "ทำนาย", "BitBtn2": "ปิด"}
 # First names that give each love number with the second name "x".
@@ -63,19 +74,31 @@ def check(condition, message):
 
 
 CASES = []
+ENGINES = ("chromium", "firefox", "webkit")
 
 
-def case(function):
-    CASES.append(function)
-    return function
+def case(function=None, engines=ENGINES):
+    """A case for the engines named (all by default)."""
+    def add(function):
+        function.engines = engines
+        CASES.append(function)
+        return function
+    return add(function) if function else add
+
+
+def devtools_case(function):
+    """A case that needs what only Chromium's DevTools protocol gives."""
+    return case(function, engines=("chromium",))
 
 
 class Run:
-    def __init__(self, page_path, artifacts):
+    def __init__(self, page_path, artifacts, engine="chromium"):
         self.page_path = os.path.abspath(page_path)
         self.artifacts = artifacts
+        self.engine = engine
         self.file_url = "file://" + self.page_path
-        self.browser = cdp.Browser()
+        self.browser = {"chromium": cdp.Browser, "firefox": w3c.FirefoxBrowser,
+                        "webkit": w3c.WebKitBrowser}[engine]()
         handler = functools.partial(QuietHandler, directory=os.path.dirname(self.page_path))
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
@@ -88,7 +111,16 @@ class Run:
         the caret in the first name field. A fresh tab is opened at the page
         from the start, with no history behind it; any other is made blank,
         then shown the page."""
-        if fresh:
+        if self.engine != "chromium":
+            page = self.browser.new_page(metrics)
+            url = url or self.file_url
+            if getattr(page, "framed", None):
+                # A frame of the phone's size, in a host from the same server.
+                width, height = page.framed
+                url = (f"{self.http_url.rsplit('/', 1)[0]}/{FRAME_HOST}?width={width}&"
+                       f"height={height}&page={os.path.basename(self.page_path)}")
+            page.navigate(url)
+        elif fresh:
             page = self.browser.new_page(opened_at=url or self.file_url)
         else:
             page = self.browser.new_page()
@@ -100,6 +132,16 @@ class Run:
         self.pages.append(page)
         page.wait_for("document.getElementById('Form1') && !document.getElementById('Form1')"
                       ".hidden && document.activeElement.id === 'Edit1'", what="the window")
+        return page
+
+    def open_blank(self):
+        """A new tab with an empty page of the test's server."""
+        if self.engine == "chromium":
+            page = self.browser.new_page()
+        else:
+            page = self.browser.new_page(DESKTOP)
+        page.navigate(f"{self.http_url.rsplit('/', 1)[0]}/{FRAME_HOST}?blank")
+        self.pages.append(page)
         return page
 
     def finish(self, page):
@@ -117,9 +159,29 @@ class Run:
         self.browser.close()
 
 
+FRAME_HOST = "frame-host"
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        # A host page whose one frame, of a given size at its top left, shows
+        # the page (WebKit's window cannot be as narrow as a phone).
+        path, _, query = self.path.partition("?")
+        if path != "/" + FRAME_HOST:
+            return super().do_GET()
+        args = dict(pair.split("=", 1) for pair in query.split("&") if "=" in pair)
+        body = b"<!DOCTYPE html><html><body></body></html>" if "page" not in args else ("<!DOCTYPE html><html><body style='margin:0'><iframe id='view' "
+                f"src='{args['page']}' width='{int(args['width'])}' "
+                f"height='{int(args['height'])}' style='border:0;display:block'></iframe>"
+                "</body></html>").encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
 
 # What the page shows, read back.
@@ -209,16 +271,19 @@ LINES = """(() => {
     for (let i = 0; i < node.length; i += 1) {
       range.setStart(node, i);
       range.setEnd(node, i + 1);
-      const rects = Array.from(range.getClientRects()).filter((r) => r.width > 0);
-      if (rects.length) {
-        const top = Math.round(rects[0].top);
+      // Firefox gives a cluster's marks, and at times its base, a box of no
+      // width: each still says on which line it is.
+      const all = Array.from(range.getClientRects());
+      const rects = all.filter((r) => r.width > 0);
+      if (all.length) {
+        const top = Math.round(all[0].top);
         if (lastTop === null || top > lastTop + 2) {
           if (lastTop !== null) widths.push(right - left);
           starts.push(offset + i);
           lastTop = top;
-          left = rects[0].left;
+          left = (rects[0] || all[0]).left;
         }
-        if (node.data[i] !== ' ') right = rects[0].right;
+        if (node.data[i] !== ' ' && rects.length) right = rects[0].right;
       }
     }
     offset += node.length;
@@ -285,7 +350,9 @@ def startup_caret_in_first_field_boxes_empty_window_centred(run):
         check(facts["title"] == TITLE and facts["caption"] == TITLE,
               f"{url}: titled {facts['title']!r} / {facts['caption']!r}")
         check(facts["lang"] == "th", f"{url}: the page's language is {facts['lang']!r}")
-        check(facts["focused"], f"{url}: the page does not have the focus")
+        # (MiniBrowser's windows opened by its driver never get the window
+        # manager's focus; keys reach them all the same.)
+        check(facts["focused"] or run.engine == "webkit", f"{url}: the page does not have the focus")
         check(all(abs(c - v / 2) <= 1 for c, v in zip(facts["centre"], facts["view"])),
               f"{url}: the window's centre {facts['centre']} is not the view's {facts['view']}")
         run.finish(page)
@@ -322,7 +389,7 @@ def every_paragraph_wraps_only_where_the_table_allows(run):
         run.finish(page)
 
 
-@case
+@devtools_case
 def copying_the_box_gives_the_paragraph_exactly(run):
     page = run.open(url=run.http_url)
     origin = run.http_url.rsplit("/", 1)[0]
@@ -397,7 +464,7 @@ def typing_in_the_first_field_empties_the_box_in_the_second_not(run):
     run.finish(page)
 
 
-@case
+@devtools_case
 def predict_with_an_empty_name_does_nothing(run):
     page = run.open()
     # After a prediction, one name or both cut away (which types nothing, so
@@ -426,8 +493,9 @@ def predict_with_an_empty_name_does_nothing(run):
 
 def refusals(page):
     """Ways a refused character reaches a name field, each typed as a user
-    would: keyboard, phone keyboard, input method."""
-    return [
+    would: keyboard, phone keyboard, input method (the last two where the
+    engine's protocol can make them)."""
+    ways = [
         ("the digit 1", lambda: page.type("1")),
         ("a full stop", lambda: page.type(".")),
         ("Thai ก from a Thai keyboard", lambda: page.type("ก")),
@@ -440,7 +508,12 @@ def refusals(page):
         ("Escape", lambda: page.key("Escape")),
         ("Ctrl+V", lambda: page.key("v", cdp.CTRL)),
         ("Ctrl+C", lambda: page.key("c", cdp.CTRL)),
+        # The control character of the key, whatever the case of its letter.
+        ("Ctrl+Shift+V", lambda: page.key("V", cdp.CTRL | cdp.SHIFT)),
     ]
+    if hasattr(page, "phone_type"):
+        return ways
+    return [(what, act) for what, act in ways if "phone" not in what and "input method" not in what]
 
 
 @case
@@ -501,7 +574,7 @@ def the_error_box_is_modal_and_any_usual_key_dismisses_it(run):
     run.finish(page)
 
 
-@case
+@devtools_case
 def pasting_goes_in_unfiltered(run):
     page = run.open(url=run.http_url)
     origin = run.http_url.rsplit("/", 1)[0]
@@ -525,7 +598,7 @@ def pasting_goes_in_unfiltered(run):
     run.finish(page)
 
 
-@case
+@devtools_case
 def an_input_method_commit_of_letters_goes_in(run):
     page = run.open()
     page.compose(["S", "So", "Som"], "Somchai")
@@ -549,7 +622,7 @@ def tab_order_box_first_name_second_name_close_predict(run):
     run.finish(page)
 
 
-@case
+@devtools_case
 def touch_alone_predicts_on_a_phone(run):
     page = run.open(PHONE, touch=True)
     page.tap("#Edit1")
@@ -568,18 +641,27 @@ def touch_alone_predicts_on_a_phone(run):
 
 @case
 def close_closes_the_tab_or_ends_the_program_in_it(run):
-    # A tab with no history behind it may be closed by its page.
-    page = run.open(fresh=True)
-    check(page.evaluate("history.length") == 1, "the fresh tab has history")
-    page.type("Somchai")
-    page.click("#BitBtn2")
-    check(page.closed.wait(10), "Close did not close a tab the page may close")
-    run.pages.remove(page)
-    check(not page.errors(), f"closing logged {page.errors()}")
+    # A tab with no history behind it may be closed by its page (a tab
+    # opened so is DevTools' alone).
+    if run.engine == "chromium":
+        page = run.open(fresh=True)
+        check(page.evaluate("history.length") == 1, "the fresh tab has history")
+        page.type("Somchai")
+        try:
+            page.click("#BitBtn2")
+        except cdp.ProtocolError:
+            pass  # the tab may be gone before the button's release is answered
+        check(page.closed.wait(10), "Close did not close a tab the page may close")
+        run.pages.remove(page)
+        check(not page.errors(), f"closing logged {page.errors()}")
     # One with history (here a blank page before it) may not: the program ends in it, visibly, its names
     # gone, and can be started again.
     for how in ("click", "Enter"):
         page = run.open()
+        if page.evaluate("history.length") < 2:
+            # A tab opened at the page has nothing behind it; a user has
+            # come from somewhere.
+            page.evaluate("history.pushState(null, '', location.href)")
         page.type("Somchai")
         if how == "click":
             page.click("#BitBtn2")
@@ -598,11 +680,12 @@ def close_closes_the_tab_or_ends_the_program_in_it(run):
         check(ended["shown"] and ended["focus"] == "Ended",
               f"{how}: the end is not shown with the focus on it: {ended}")
         check("ปิดโปรแกรมแล้ว" in ended["text"] and not ended["names"], f"{how}: {ended}")
-        page.call("DOM.enable")
-        page.call("CSS.enable")
-        fonts = glyph_fonts(page, "#Ended p")
-        check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
-              f"the note is drawn with {fonts}")
+        if run.engine == "chromium":
+            page.call("DOM.enable")
+            page.call("CSS.enable")
+            fonts = glyph_fonts(page, "#Ended p")
+            check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
+                  f"the note is drawn with {fonts}")
         page.screenshot(os.path.join(run.artifacts, f"ended-{how}.png"))
         page.click("#Restart")
         page.wait_for("document.getElementById('Form1') && !document.getElementById('Form1')"
@@ -625,59 +708,411 @@ def glyph_fonts(page, selector):
     return [(f["familyName"], f["isCustomFont"], f["glyphCount"]) for f in fonts]
 
 
+# The phone sizes: portrait at three widths, and landscape.
+PHONES = [(320, 568), (360, 640), (390, 844), (740, 360)]
+DESKTOP_SIZE = (1280, 800)
+
+
+def metrics_of(width, height):
+    phone = (width, height) in PHONES
+    return {"width": width, "height": height, "deviceScaleFactor": 2 if phone else 1,
+            "mobile": phone}
+
+
+FITTING = """(() => {
+  const memo = document.getElementById('Memo1');
+  const r = memo.getBoundingClientRect();
+  const size = (id) => parseFloat(getComputedStyle(document.getElementById(id)).fontSize);
+  return {top: r.top, bottom: r.bottom, view: innerHeight, width: innerWidth,
+          scrollHeight: memo.scrollHeight, clientHeight: memo.clientHeight,
+          pageWidth: document.scrollingElement.scrollWidth,
+          memoFont: size('Memo1'), edit1Font: size('Edit1'), edit2Font: size('Edit2')};
+})()"""
+
+
+def check_whole_paragraph_shown(page, number, where):
+    """The paragraph visible whole: the box does not scroll, and its bottom
+    is on the screen; nothing scrolls sideways."""
+    fit = page.evaluate(FITTING)
+    check(fit["scrollHeight"] <= fit["clientHeight"] + 1,
+          f"{where}: paragraph {number} needs scrolling in its box ({fit['scrollHeight']} > "
+          f"{fit['clientHeight']})")
+    check(fit["bottom"] <= fit["view"] + 0.5,
+          f"{where}: paragraph {number}'s box ends at {fit['bottom']:.0f}, below the screen "
+          f"({fit['view']})")
+    check(fit["pageWidth"] <= fit["width"],
+          f"{where}: the page scrolls sideways ({fit['pageWidth']} > {fit['width']})")
+    return fit
+
+
 @case
-def layout_at_320_390_and_1280_px(run):
-    for metrics in (dict(PHONE, width=320, height=640, deviceScaleFactor=2), PHONE, DESKTOP):
-        width = metrics["width"]
-        page = run.open(metrics)
-        page.call("DOM.enable")
-        page.call("CSS.enable")
+def every_paragraph_is_shown_whole_at_phone_and_desktop_sizes(run):
+    for width, height in PHONES + [DESKTOP_SIZE]:
+        page = run.open(metrics_of(width, height))
+        where = f"{run.engine} {width} x {height}"
+        lowest = []
+        for number in range(10):
+            predict_for(page, number)
+            fit = check_whole_paragraph_shown(page, number, where)
+            lowest.append(f"{fit['bottom']:.0f}")
+        print(f"     {where}: the box's bottom for paragraphs 0-9: {' '.join(lowest)} "
+              f"of {fit['view']}; text {fit['memoFont']} px")
+        run.finish(page)
+
+
+def text_span(page, ident):
+    """Where an element's text is drawn: [left, top, right, bottom]."""
+    return page.evaluate(f"(() => {{ const r = document.createRange(); "
+                         f"r.selectNodeContents(document.getElementById('{ident}')); "
+                         f"const b = r.getBoundingClientRect(); "
+                         f"return [b.left, b.top, b.right, b.bottom]; }})()")
+
+
+def check_phone_layout(page, where, width):
+    fit = page.evaluate(FITTING)
+    for key in ("memoFont", "edit1Font", "edit2Font"):
+        check(fit[key] >= 16, f"{where}: {key} is {fit[key]} px")
+    rects = {ident: rect_of(page, ident) for ident in DESIGNED}
+    for ident in ("Edit1", "Edit2", "BitBtn1", "BitBtn2"):
+        x, y, w, h = rects[ident]
+        check(w >= 44 and h >= 44, f"{where}: {ident} is {w:.1f} x {h:.1f}, under 44 x 44")
+    for ident, (x, y, w, h) in rects.items():
+        check(x >= 0 and x + w <= width + 0.5, f"{where}: {ident} spans {x:.0f} to {x + w:.0f}")
+    # The designed order: each caption left of its field on its row, Predict
+    # right of the first field and Close of the second, the prediction's
+    # caption and box below them all.
+    for label, field, button in (("Label1", "Edit1", "BitBtn1"), ("Label2", "Edit2", "BitBtn2")):
+        left, top, right, bottom = text_span(page, label)
+        fx, fy, fw, fh = rects[field]
+        bx, by, bw, bh = rects[button]
+        check(right <= fx and top >= fy - 1 and bottom <= fy + fh + 1,
+              f"{where}: {label}'s text spans {[round(v) for v in (left, top, right, bottom)]}, "
+              f"not left of {field} at {[round(v) for v in rects[field]]}")
+        check(bx >= fx + fw and abs((by + bh / 2) - (fy + fh / 2)) <= 2,
+              f"{where}: {button} is not right of {field}")
+    check(rects["Edit2"][1] >= rects["Edit1"][1] + rects["Edit1"][3],
+          f"{where}: the second field is not below the first")
+    check(rects["Label3"][1] >= rects["Edit2"][1] + rects["Edit2"][3] and
+          rects["Memo1"][1] >= rects["Label3"][1] + rects["Label3"][3],
+          f"{where}: the prediction's caption and box are not below the fields")
+    title = page.evaluate("(() => { const h = document.querySelector('#Form1 h1'); "
+                          "return [h.scrollWidth, h.clientWidth]; })()")
+    check(title[0] <= title[1], f"{where}: the title is cut ({title[0]} > {title[1]})")
+
+
+def check_designed_layout(page, where, scale=1.5):
+    form = rect_of(page, "Form1")
+    check(abs(form[2] / WINDOW[0] - scale) < 0.01,
+          f"{where}: the window is {form[2]} px wide, not {scale:.2f} x designed")
+    check(abs(form[3] - WINDOW[1] * scale) <= 1,
+          f"{where}: the window is {form[2]} x {form[3]}, not in proportion")
+    for ident, (left, top, w, h) in DESIGNED.items():
+        x, y, rw, rh = rect_of(page, ident)
+        want = (form[0] + (CLIENT_OFFSET[0] + left) * scale,
+                form[1] + (CLIENT_OFFSET[1] + top) * scale, w * scale, h * scale)
+        check(all(abs(a - b) <= 1.5 for a, b in zip((x, y, rw, rh), want)),
+              f"{where}: {ident} is at {[round(v, 1) for v in (x, y, rw, rh)]}, "
+              f"designed {[round(v, 1) for v in want]}")
+    for ident in ("Label1", "Label2"):
+        left, _, right, _ = text_span(page, ident)
+        field = rect_of(page, "Edit1" if ident == "Label1" else "Edit2")
+        check(left >= form[0] and right <= field[0],
+              f"{where}: {ident}'s text spans {left} to {right}, the field starts at {field[0]}")
+
+
+def check_drawn_with_loma(page, where, selectors):
+    """Every Thai character drawn with the page's own font: no box for a
+    missing glyph, no other font standing in (DevTools tells which)."""
+    page.call("DOM.enable")
+    page.call("CSS.enable")
+    for selector in selectors:
+        fonts = glyph_fonts(page, selector)
+        check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
+              f"{where}: {selector} is drawn with {fonts}")
+
+
+def luminance(rgb):
+    def channel(value):
+        c = value / 255
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (channel(v) for v in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    lighter, darker = sorted((luminance(a), luminance(b)), reverse=True)
+    return (lighter + 0.05) / (darker + 0.05)
+
+
+@case
+def the_title_bars_text_stands_out_from_its_gradient(run):
+    # White on each colour of the gradient (each channel runs straight from
+    # stop to stop, so the stops are the extremes): 4.5:1 or more for text of
+    # this size.
+    page = run.open()
+    for selector in ("#Form1 .caption", "#ErrorBox .caption"):
+        style = page.evaluate(f"(() => {{ const s = getComputedStyle(document.querySelector("
+                              f"{json.dumps(selector)})); return [s.backgroundImage, "
+                              f"getComputedStyle(document.querySelector({json.dumps(selector)}"
+                              f" + ' h1, ' + {json.dumps(selector)} + ' h2')).color]; }})()")
+        stops = [tuple(int(v) for v in m.split(",")[:3]) for m in
+                 re.findall(r"rgba?\(([^)]*)\)", style[0])]
+        text = tuple(int(v) for v in re.findall(r"rgba?\(([^)]*)\)", style[1])[0].split(",")[:3])
+        check(len(stops) >= 2, f"{run.engine}: {selector} has no gradient: {style[0]}")
+        worst = min(contrast(text, stop) for stop in stops)
+        check(worst >= 4.5, f"{run.engine}: {selector}'s text is {worst:.2f}:1 against {stops}")
+    print(f"     {run.engine}: the title's text at {worst:.2f}:1 or more")
+    run.finish(page)
+
+
+@case
+def layout_for_the_phone_and_as_designed_on_the_desktop(run):
+    for width, height in PHONES + [DESKTOP_SIZE]:
+        page = run.open(metrics_of(width, height))
+        where = f"{run.engine} {width} x {height}"
         predict_for(page, 0)
-        form = rect_of(page, "Form1")
-        scale = form[2] / WINDOW[0]
-        if width < WINDOW[0]:
-            check(abs(form[2] - width) <= 1, f"{width} px: the window is {form[2]} px wide")
-        else:
-            check(scale >= 1, f"{width} px: the window is smaller than designed ({scale:.2f})")
-        check(abs(form[3] - WINDOW[1] * scale) <= 1,
-              f"{width} px: the window is {form[2]} x {form[3]}, not in proportion")
         check(page.evaluate("document.scrollingElement.scrollWidth <= innerWidth"),
-              f"{width} px: the page scrolls sideways")
-        for ident, (left, top, w, h) in DESIGNED.items():
-            x, y, rw, rh = rect_of(page, ident)
-            want = (form[0] + (CLIENT_OFFSET[0] + left) * scale,
-                    form[1] + (CLIENT_OFFSET[1] + top) * scale, w * scale, h * scale)
-            check(all(abs(a - b) <= 1.5 for a, b in zip((x, y, rw, rh), want)),
-                  f"{width} px: {ident} is at {[round(v, 1) for v in (x, y, rw, rh)]}, "
-                  f"designed {[round(v, 1) for v in want]}")
-        # The captions' text fits the window and stays clear of the fields.
-        for ident in ("Label1", "Label2"):
-            text = page.evaluate(f"(() => {{ const r = document.createRange(); "
-                                 f"r.selectNodeContents(document.getElementById('{ident}')); "
-                                 f"const b = r.getBoundingClientRect(); return [b.x, b.right]; }})()")
-            field = rect_of(page, "Edit1" if ident == "Label1" else "Edit2")
-            check(text[0] >= form[0] and text[1] <= field[0],
-                  f"{width} px: {ident}'s text spans {text}, the field starts at {field[0]}")
-        # Every Thai character drawn with the page's own font: no box for a
-        # missing glyph, no other font standing in.
-        for selector in ("#Form1 h1", "#Label1", "#Label2", "#Label3", "#BitBtn1 span",
-                         "#BitBtn2 span", "#Memo1 span span"):
-            fonts = glyph_fonts(page, selector)
-            check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
-                  f"{width} px: {selector} is drawn with {fonts}")
-        page.screenshot(os.path.join(run.artifacts, f"page-{width}.png"))
+              f"{where}: the page scrolls sideways")
+        if (width, height) in PHONES:
+            check_phone_layout(page, where, width)
+        else:
+            check_designed_layout(page, where)
+        if run.engine == "chromium":
+            check_drawn_with_loma(page, where, (
+                "#Form1 h1", "#Label1", "#Label2", "#Label3", "#BitBtn1 span", "#BitBtn2 span",
+                "#Memo1 span span"))
+        page.screenshot(os.path.join(run.artifacts, f"page-{run.engine}-{width}x{height}.png"))
         page.click("#Edit2")
         page.type("4")
         page.wait_for("document.getElementById('ErrorBox').open", what="the error box")
-        fonts = glyph_fonts(page, "#ErrorText")
-        check(fonts and all(custom and family == "Loma" for family, custom, _ in fonts),
-              f"{width} px: the error message is drawn with {fonts}")
+        if run.engine == "chromium":
+            check_drawn_with_loma(page, where, ("#ErrorText",))
         box = rect_of(page, "ErrorBox")
         check(box[0] >= 0 and box[0] + box[2] <= width,
-              f"{width} px: the error box spans {box[0]:.0f} to {box[0] + box[2]:.0f}")
-        page.screenshot(os.path.join(run.artifacts, f"error-{width}.png"))
+              f"{where}: the error box spans {box[0]:.0f} to {box[0] + box[2]:.0f}")
+        if (width, height) in PHONES:
+            ok = rect_of(page, "ErrorOk")
+            check(ok[2] >= 44 and ok[3] >= 44, f"{where}: OK is {ok[2]:.1f} x {ok[3]:.1f}")
+        page.screenshot(os.path.join(run.artifacts, f"error-{run.engine}-{width}x{height}.png"))
         dismiss_error(page)
         run.finish(page)
+
+
+@case
+def zoom_at_200_percent_doubles_the_text(run):
+    # Zoomed to 200 %, a 1280 x 800 window is a view of 640 x 400 CSS pixels
+    # with two screen pixels to each: the text is to keep its size in CSS
+    # pixels (twice as big on the screen), not shrink with the view.
+    sizes = {}
+    for width, height, ratio in ((1280, 800, 1), (640, 400, 2)):
+        page = run.open({"width": width, "height": height, "deviceScaleFactor": ratio,
+                         "mobile": False})
+        where = f"{run.engine} {width} x {height} at {ratio * 100} %"
+        predict_for(page, 0)
+        fit = page.evaluate(FITTING)
+        check(fit["pageWidth"] <= fit["width"], f"{where}: the page scrolls sideways")
+        sizes[ratio] = fit["memoFont"] * ratio
+        page.screenshot(os.path.join(run.artifacts, f"zoom-{run.engine}-{ratio * 100}.png"))
+        run.finish(page)
+    check(abs(sizes[2] / sizes[1] - 2) < 0.01,
+          f"{run.engine}: at 200 % the text is {sizes[2] / sizes[1]:.2f} times as big on screen")
+
+
+@devtools_case
+def a_larger_default_font_grows_the_layout(run):
+    # The user's default font at 24 px instead of 16 (the browser's setting).
+    for width, height in ((390, 844), DESKTOP_SIZE):
+        page = run.browser.new_page()
+        page.call("Emulation.setDeviceMetricsOverride", metrics_of(width, height))
+        page.call("Page.setFontSizes", {"fontSizes": {"standard": 24, "fixed": 20}})
+        page.navigate(run.file_url)
+        run.pages.append(page)
+        page.wait_for("document.getElementById('Form1') && !document.getElementById('Form1')"
+                      ".hidden && document.activeElement.id === 'Edit1'", what="the window")
+        where = f"default font 24 px, {width} x {height}"
+        predict_for(page, 0)
+        # The text grows and the layout with it: the box as tall as its lines,
+        # nothing sideways; the page may scroll down.
+        fit = page.evaluate(FITTING)
+        check(fit["scrollHeight"] <= fit["clientHeight"] + 1 and fit["pageWidth"] <= fit["width"],
+              f"{where}: the box or the page is cramped: {fit}")
+        check(abs(fit["memoFont"] - 24.75) < 0.01, f"{where}: the text is {fit['memoFont']} px")
+        if width < 1000:
+            check_phone_layout(page, where, width)
+        else:
+            form = rect_of(page, "Form1")
+            check(abs(form[2] - WINDOW[0] * 2.25) <= 1, f"{where}: the window is {form[2]} wide")
+        page.screenshot(os.path.join(run.artifacts, f"font-24-{width}.png"))
+        run.finish(page)
+
+
+DRAWN_SIZE = """(() => {
+  // The size the caption of the first field is drawn at, from its width
+  // against the same text at 200 px (no minimum is that big).
+  const label = document.getElementById('Label1');
+  const range = document.createRange();
+  range.selectNodeContents(label);
+  const drawn = range.getBoundingClientRect().width;
+  const probe = document.createElement('span');
+  probe.lang = 'th';
+  probe.textContent = label.textContent;
+  probe.style.cssText = 'position: absolute; white-space: nowrap; font: 200px Loma';
+  document.body.append(probe);
+  const wide = probe.getBoundingClientRect().width;
+  probe.remove();
+  return {drawn: 200 * drawn / wide, asked: parseFloat(getComputedStyle(label).fontSize)};
+})()"""
+
+
+def browser_with_minimum_font_size(engine, size):
+    """A new browser of the engine with the user's minimum font size set."""
+    if engine == "chromium":
+        return cdp.Browser(preferences={"webkit": {"webprefs": {"minimum_font_size": size}}})
+    return w3c.FirefoxBrowser(prefs={f"font.minimum-size.{group}": size
+                                     for group in ("th", "x-western", "x-unicode")})
+
+
+# (MiniBrowser takes no minimum font size among its settings.)
+@case(engines=("chromium", "firefox"))
+def a_minimum_font_size_grows_the_layout(run):
+    # The user's minimum font size at 24 px, over text the page draws at
+    # 16.5: the text is drawn at 24 px at least, as asked (nothing cramped
+    # into a box made for less), and the layout grows with it.
+    browser = browser_with_minimum_font_size(run.engine, 24)
+    default_browser, run.browser = run.browser, browser
+    try:
+        for width, height in (DESKTOP_SIZE, (390, 844)):
+            page = run.open(metrics_of(width, height))
+            where = f"{run.engine}, minimum font size 24 px, {width} x {height}"
+            predict_for(page, 0)
+            size = page.evaluate(DRAWN_SIZE)
+            check(size["drawn"] >= 23.5 and abs(size["drawn"] - size["asked"]) < 0.5,
+                  f"{where}: the caption asks for {size['asked']:.1f} px and is drawn at "
+                  f"{size['drawn']:.1f}")
+            fit = page.evaluate(FITTING)
+            check(fit["scrollHeight"] <= fit["clientHeight"] + 1 or width > 1000,
+                  f"{where}: the box needs scrolling for paragraph 0")
+            check(fit["pageWidth"] <= fit["width"], f"{where}: the page scrolls sideways")
+            if width > 1000:
+                check_designed_layout(page, where, scale=1.5 * size["asked"] / 16.5)
+            else:
+                check_phone_layout(page, where, fit["width"])
+            page.screenshot(os.path.join(run.artifacts,
+                                         f"minimum-font-{run.engine}-{width}x{height}.png"))
+            run.finish(page)
+    finally:
+        for page in run.pages:
+            page.close()
+        run.pages.clear()
+        run.browser = default_browser
+        browser.close()
+
+
+@case
+def ctrl_with_a_letter_is_its_control_character_whatever_its_case(run):
+    # Ctrl+M is Enter (13), which walks on from the first field: so is it
+    # with Shift held, or with Caps Lock on (the key then gives "M" unshifted).
+    page = run.open()
+    for what, key, modifiers in (("Ctrl+M", "m", cdp.CTRL),
+                                 ("Ctrl+Shift+M", "M", cdp.CTRL | cdp.SHIFT),
+                                 ("Ctrl+M with Caps Lock on", "M", cdp.CTRL)):
+        page.click("#Edit1")
+        wait_focus(page, "Edit1")
+        page.key("End")
+        page.key("Home", cdp.SHIFT)
+        page.type("Ann")
+        page.key(key, modifiers)
+        page.wait_for("document.activeElement.id === 'Edit2' || "
+                      "document.getElementById('ErrorBox').open", what=f"{what} to act")
+        s = state(page)
+        check(s["focus"] == "Edit2" and not s["errorOpen"] and s["edit1"] == "Ann",
+              f"{run.engine}: {what} in the first field: focus {s['focus']}, error box "
+              f"{s['errorOpen']}, field {s['edit1']!r}")
+    run.finish(page)
+
+
+# WebKit keeps 524,288 characters of an <input>'s value.
+FIELD_CAP = 524288
+NAME_TOO_LONG = "ชื่อยาวเกินกว่าที่เบราว์เซอร์นี้เก็บในช่องได้ทั้งหมด จึงทำนายจากชื่อนี้ไม่ได้ ใส่ชื่อที่สั้นลง"
+
+LENGTHS = """(() => ({edit1: document.getElementById('Edit1').value.length,
+  memo: document.getElementById('Memo1').textContent,
+  focus: document.activeElement.id, errorOpen: document.getElementById('ErrorBox').open}))()"""
+
+
+def long_name():
+    """A name past the cap whose love number its first 524,288 characters
+    do not give."""
+    for extra in range(1, 40):
+        name = "b" * FIELD_CAP + "e" * extra
+        if love_number(name, "x") != love_number(name[:FIELD_CAP], "x"):
+            return name
+    raise AssertionError("no long name gives another number cut")
+
+
+@case
+def a_name_of_any_length_gives_its_own_paragraph_or_says_it_cannot(run):
+    name = long_name()
+    if run.engine == "webkit":
+        # WebKitGTK pastes with Ctrl+V alone (a refused character in a name
+        # field) or its context menu, which WebDriver cannot reach: the name
+        # goes in by the editing command a paste ends in, with the same
+        # events, and the field cuts it as it cuts a paste.
+        page = run.open()
+        page.evaluate(f"document.execCommand('insertText', false, 'b'.repeat({FIELD_CAP}) + "
+                      f"'e'.repeat({len(name) - FIELD_CAP}))")
+        check_long_name(run, page, name)
+        return
+    # Copied from a text area of a page of its own with the keyboard, and
+    # pasted into the first field with Shift+Insert (Ctrl+V is a refused
+    # character in a name field).
+    source = run.open_blank()
+    source.evaluate(f"(() => {{ const t = document.createElement('textarea'); t.id = 'source'; "
+                    f"t.value = 'b'.repeat({FIELD_CAP}) + 'e'.repeat({len(name) - FIELD_CAP}); "
+                    f"document.body.append(t); }})()")
+    source.click("#source")
+    source.key("a", cdp.CTRL)
+    source.key("c", cdp.CTRL)
+    source.close()
+    run.pages.remove(source)
+    page = run.open()
+    page.key("Insert", cdp.SHIFT)
+    check_long_name(run, page, name)
+
+
+def check_long_name(run, page, name):
+    page.wait_for("document.getElementById('Edit1').value.length > 0", what="the pasted name")
+    page.key("Enter")
+    page.type("x")
+    page.click("#BitBtn1")
+    page.wait_for("document.getElementById('Memo1').textContent !== ''", what="the paragraph")
+    shown = page.evaluate(LENGTHS)
+    kept = shown["edit1"]
+    # The whole name's paragraph, or where the page could not keep the name
+    # whole (text that went into the field with no word of what it was), a
+    # plain note: never the paragraph of the part the field kept.
+    fault = paragraph_fault(shown["memo"], love_number(name, "x"))
+    check(fault is None or (kept < len(name) and shown["memo"] == NAME_TOO_LONG),
+          f"{run.engine}: a name of {len(name)} characters (the field keeps {kept}): the box "
+          f"{fault}")
+    print(f"     {run.engine}: the field keeps {kept} of the name's {len(name)} characters; "
+          f"the box shows {'the note' if fault else 'its paragraph'}")
+    # Edited, a name the field could not keep whole is no longer the name
+    # given: the box says so instead of a paragraph; where the field kept it
+    # all, the edited name has its own.
+    page.click("#Edit1")
+    page.key("End")
+    page.key("Backspace")
+    page.click("#BitBtn1")
+    page.wait_for("document.getElementById('Memo1').textContent !== ''", what="the box")
+    shown = page.evaluate(LENGTHS)
+    if kept < len(name):
+        check(shown["memo"] == NAME_TOO_LONG,
+              f"{run.engine}: an edited cut name shows {shown['memo'][:40]!r}")
+    else:
+        fault = paragraph_fault(shown["memo"], love_number(name[:-1], "x"))
+        check(fault is None, f"{run.engine}: the name edited, the box {fault}")
+    run.finish(page)
 
 
 def ax_nodes(page):
@@ -694,7 +1129,7 @@ def ax_nodes(page):
     return out
 
 
-@case
+@devtools_case
 def the_accessibility_tree_names_every_control(run):
     page = run.open()
     page.call("Accessibility.enable")
@@ -710,14 +1145,25 @@ def the_accessibility_tree_names_every_control(run):
     memo = find("textbox", CAPTIONS["Label3"])
     check(len(memo) == 1, "the prediction box is not a text box named by its caption")
     props = memo[0]["props"]
-    check(props.get("live") == "polite" and props.get("readonly") and props.get("multiline"),
+    check(props.get("readonly") and props.get("multiline") and not props.get("live"),
           f"the prediction box: {props}")
+    # What Predict says is spoken from a polite live region of its own.
+    status = [n for n in nodes if n["role"] == "status"]
+    check(len(status) == 1 and status[0]["props"].get("live") == "polite" and
+          status[0]["props"].get("atomic"), f"the announcement region: {status}")
+    # Both name fields described as the program's are.
+    for caption in (CAPTIONS["Label1"], CAPTIONS["Label2"]):
+        field = find("textbox", caption)[0]
+        check(field["description"] == NAME_HINT, f"the field {caption!r} is described as "
+              f"{field['description']!r}")
     check(page.evaluate("document.querySelector('h1').textContent") == TITLE, "no title")
-    # The error box: a modal alert dialog titled Error that says why.
+    # The error box: a modal dialog titled Error that says why (in its
+    # description, which a screen reader says once with the title as the
+    # focus enters it; an alert dialog's text is read out twice more).
     page.type("5")
     page.wait_for("document.getElementById('ErrorBox').open", what="the error box")
     nodes = ax_nodes(page)
-    dialogs = [n for n in nodes if n["role"] == "alertdialog"]
+    dialogs = [n for n in nodes if n["role"] == "dialog"]
     check(len(dialogs) == 1 and dialogs[0]["name"] == "Error" and
           dialogs[0]["description"] == MESSAGE and dialogs[0]["props"].get("modal"),
           f"the error box is {dialogs}")
@@ -731,16 +1177,20 @@ def the_accessibility_tree_names_every_control(run):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--engine", choices=ENGINES, default="chromium")
     parser.add_argument("--page", required=True)
     parser.add_argument("--artifacts", required=True)
     parser.add_argument("-k", dest="only", help="run only the cases whose name holds this")
     args = parser.parse_args()
     os.makedirs(args.artifacts, exist_ok=True)
-    run = Run(args.page, args.artifacts)
-    print(f"browser: {run.browser.version['product']}", flush=True)
+    engine = args.engine
+    run = Run(args.page, args.artifacts, engine)
+    print(f"{engine}: browser {run.browser.version['product']}", flush=True)
     passed = failed = 0
     try:
         for function in CASES:
+            if engine not in function.engines:
+                continue
             if args.only and args.only not in function.__name__:
                 continue
             started = time.monotonic()
@@ -749,17 +1199,17 @@ def main():
             except Exception as e:  # noqa: BLE001  a case's failure of any kind is reported
                 failed += 1
                 detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print(f"FAIL {function.__name__}: {detail}", flush=True)
+                print(f"FAIL {engine} {function.__name__}: {detail}", flush=True)
             else:
                 passed += 1
-                print(f"ok   {function.__name__} ({time.monotonic() - started:.1f} s)",
+                print(f"ok   {engine} {function.__name__} ({time.monotonic() - started:.1f} s)",
                       flush=True)
             for page in run.pages:
                 page.close()
             run.pages.clear()
     finally:
         run.close()
-    print(f"{passed} passed, {failed} failed")
+    print(f"{engine}: {passed} passed, {failed} failed")
     return 1 if failed or not passed else 0
 
 
