@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Measures how the prediction box wraps the ten paragraphs over the whole grid
 # and prints the figures a Thai reader cares about: listed words split across
-# lines, a short word alone on a last line, and lines that begin at a weak
-# join (the lists are in engine/tests/ThaiLineWords.h and tests/e2e/expected.py).
+# lines, a short word alone on a last line, lines that begin at a weak join,
+# and, per typesetter's rule, the lines that begin where it says no (each a
+# fallback where the line had no other place to end; the lists are in
+# engine/tests/ThaiLineWords.h and tests/e2e/expected.py).
 #
 #   Qt: every box width from 120 to 480 px at 100, 125, 150 and 200 % on Xvfb;
 #   Windows: the program under Wine at 96, 120, 144, 168 and 192 dpi with
@@ -23,7 +25,7 @@ for part in "${what[@]}"; do
     qt)
       cmake --preset dev >/dev/null
       cmake --build --preset dev --target prediction_wrap_tests
-      total=(0 0 0 0 0)
+      total=(0 0 0 0 0 0)
       for scale in 1 1.25 1.5 2; do
         # The test fails on a split word or a lone short word; the figures
         # are printed either way.
@@ -32,11 +34,12 @@ for part in "${what[@]}"; do
         line=$(grep -o 'line-break figures at scale.*' <<<"$out" | tr -d '"' || true)
         [ -n "$line" ] || { echo "$out" >&2; echo "qt at $scale: no figures" >&2; exit 1; }
         echo "qt $line"
-        read -r -a n <<<"$(sed -E 's/.*: ([0-9]+) layouts, ([0-9]+) lines, ([0-9]+) split words, ([0-9]+) lone short last words, ([0-9]+) weak breaks.*/\1 \2 \3 \4 \5/' <<<"$line")"
-        for i in 0 1 2 3 4; do total[i]=$((total[i] + n[i])); done
+        grep -o 'a rule broken at .*' <<<"$out" | tr -d '"' | sed "s/^/qt at $scale: /" || true
+        read -r -a n <<<"$(sed -E 's/.*: ([0-9]+) layouts, ([0-9]+) lines, ([0-9]+) split words, ([0-9]+) lone short last words, ([0-9]+) weak breaks, ([0-9]+) ruled breaks.*/\1 \2 \3 \4 \5 \6/' <<<"$line")"
+        for i in 0 1 2 3 4 5; do total[i]=$((total[i] + n[i])); done
       done
       echo "qt total: ${total[0]} layouts, ${total[1]} lines, ${total[2]} split words," \
-        "${total[3]} lone short last words, ${total[4]} weak breaks"
+        "${total[3]} lone short last words, ${total[4]} weak breaks, ${total[5]} ruled breaks"
       ;;
     windows)
       bash scripts/install-deps.sh windows
