@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -333,6 +334,58 @@ TEST(LineEnd, Cases)
     EXPECT_EQ(love::LineEnd(0, c.start, c.fits), c.end) << c.what;
   }
   EXPECT_EQ(love::LineEnd(-1, 0, 10), 0u) << "no paragraph";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineEnd, JudgesALoneLastWordByItsSpacingCharacters)
+{
+  // The width a word takes is its spacing characters: จริง is four
+  // characters but three wide, and goes down with the word before; เสมอ is
+  // four wide and stays alone. Either way off by one, one of them fails.
+  struct Case {
+    const char* what;
+    int loveNumber;
+    std::size_t start;
+    std::size_t fits;
+    std::size_t end;
+  };
+  constexpr auto kCases = std::to_array<Case>({
+      // Paragraph 6 may break at ...201, 204 before เป็น and 208 before จริง.
+      {"จริง (three wide) takes เป็น with it", 6, 181, 211, 204},
+      // Paragraph 9: 333 before ใกล้, 337 (กัน, which leans), 340 before เสมอ.
+      {"เสมอ (four wide) is left alone", 9, 309, 343, 340},
+  });
+  for (const Case& c : kCases) {
+    EXPECT_EQ(love::LineEnd(c.loveNumber, c.start, c.fits), c.end) << c.what;
+  }
+}
+
+TEST(LineEnd, GivesTheRulesUpWeakestFirst)
+{
+  // Paragraph 0 near its end: 403 before ขอ, 405 in ขอ|เพียง (a short
+  // opening word left alone: the rule given up first of these), 410 in
+  // เพียง|มอบ (a word bound to the next), 413 before ใจ.
+  struct Case {
+    const char* what;
+    std::size_t start;
+    std::size_t fits;
+    std::uint8_t tolerance;
+    std::size_t end;
+  };
+  constexpr auto kCases = std::to_array<Case>({
+      {"a start that breaks no rule comes first", 403, 414, 0, 413},
+      {"where every start breaks one, the weakest rule gives way", 403, 412, 0, 405},
+      {"however late the stronger one is", 403, 410, 0, 405},
+      {"and where only one start fits, that one", 405, 412, 0, 410},
+      {"a tolerance takes the rules it covers as freely as a good start", 403, 412, 8, 410},
+      {"and no further", 403, 412, 3, 405},
+  });
+  for (const Case& c : kCases) {
+    EXPECT_EQ(love::LineEnd(0, c.start, c.fits, c.tolerance), c.end) << c.what;
+  }
 }
 
 }  // namespace
