@@ -9,16 +9,18 @@
 #
 #   Qt: every box width from 120 to 480 px at 100, 125, 150 and 200 % on Xvfb;
 #   Windows: the program under Wine at 96, 120, 144, 168 and 192 dpi with
-#   Tahoma mapped to Loma, Garuda, Norasi and Kinnari.
+#   Tahoma mapped to Loma, Garuda, Norasi and Kinnari;
+#   web: the page in headless Chromium at every window width from 280 to
+#   1280 px in steps of 10.
 #
-#   bash scripts/measure-line-breaks.sh [qt|windows]...   (both by default)
+#   bash scripts/measure-line-breaks.sh [qt|windows|web]...   (all by default)
 #
 # Screenshots of the Windows runs are kept in build/windows/line-grid.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 what=("$@")
-[ ${#what[@]} -gt 0 ] || what=(qt windows)
+[ ${#what[@]} -gt 0 ] || what=(qt windows web)
 
 for part in "${what[@]}"; do
   case "$part" in
@@ -51,8 +53,14 @@ for part in "${what[@]}"; do
         --probe build/windows/win32/tests/love-predict-probe.exe \
         --artifacts build/windows/line-grid --line-grid
       ;;
+    web)
+      bash scripts/install-deps.sh web
+      cmake --preset web >/dev/null
+      cmake --build --preset web
+      /usr/bin/python3 web/tests/measure_lines.py --page build/web/web/love-predict.html
+      ;;
     *)
-      echo "usage: $0 [qt|windows]..." >&2
+      echo "usage: $0 [qt|windows|web]..." >&2
       exit 2
       ;;
   esac

@@ -71,6 +71,7 @@ struct Faults {
   QStringList disallowed;  // lines that begin where the core's table allows none
   std::map<std::string_view, QStringList> ruled;  // lines that begin where a rule says no
   QStringList needless;  // of those, where the line before had a start that breaks no rule
+  QStringList toShowWhole;  // the same where the box gave rules up to show the paragraph whole
 };
 
 // Spacing characters: the ones that take room on a line.
@@ -145,8 +146,8 @@ Faults Judge(const QString& text, const QList<std::pair<int, int>>& lines, qreal
       const bool another = std::ranges::any_of(allowed, [&](std::uint16_t at) {
         return at > before && at < start && !ruled.contains(at);
       });
-      if (another && !loosened) {
-        faults.needless << around(start);
+      if (another) {
+        (loosened ? faults.toShowWhole : faults.needless) << around(start);
       }
     }
   }
@@ -190,9 +191,11 @@ class PredictionWrapTest : public QObject {
     // comparing ways of wrapping (scripts/measure-line-breaks.sh adds them up).
     qInfo(
         "line-break figures at scale %s: %d layouts, %d lines, %d split words, "
-        "%d lone short last words, %d weak breaks, %d ruled breaks (%s)",
+        "%d lone short last words, %d weak breaks, %d ruled breaks (%s), %d of them to show "
+        "a paragraph whole",
         qgetenv("QT_SCALE_FACTOR").isEmpty() ? "1" : qgetenv("QT_SCALE_FACTOR").constData(),
-        layouts_, lines_, splits_, loneWords_, weak_, RuledTotal(), qPrintable(RuledFigures()));
+        layouts_, lines_, splits_, loneWords_, weak_, RuledTotal(), qPrintable(RuledFigures()),
+        toShowWhole_);
     for (const QString& place : ruledPlaces_) {
       qInfo("a rule broken at %s", qPrintable(place));
     }
@@ -298,6 +301,7 @@ class PredictionWrapTest : public QObject {
           note(QStringLiteral("at the designed width, rule %1 broken").arg(FromUtf8(rule)), where);
         }
       }
+      toShowWhole_ += static_cast<int>(faults.toShowWhole.size());
       for (const auto& [rule, where] : faults.ruled) {
         ruled_[rule] += static_cast<int>(where.size());
         for (const QString& at : where) {
@@ -326,6 +330,7 @@ class PredictionWrapTest : public QObject {
   int loneWords_ = 0;
   int weak_ = 0;
   std::map<std::string_view, int> ruled_;
+  int toShowWhole_ = 0;
   QSet<QString> ruledPlaces_;
 
   [[nodiscard]] int RuledTotal() const
