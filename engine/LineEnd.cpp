@@ -108,8 +108,8 @@ std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits,
   const std::span<const std::uint16_t> breaks = LineBreaks(loveNumber);
   const std::span<const std::uint8_t> ranks = LineBreakRanks(loveNumber);
   // The allowed starts on the line, (start, fits], as indices [lo, hi).
-  const auto lo = static_cast<std::size_t>(
-      std::upper_bound(breaks.begin(), breaks.end(), start) - breaks.begin());
+  const auto lo = static_cast<std::size_t>(std::upper_bound(breaks.begin(), breaks.end(), start) -
+                                           breaks.begin());
   const auto hi = static_cast<std::size_t>(
       std::upper_bound(breaks.begin() + static_cast<std::ptrdiff_t>(lo), breaks.end(), fits) -
       breaks.begin());

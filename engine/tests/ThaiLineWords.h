@@ -266,7 +266,8 @@ inline constexpr auto kRuledJoins = std::to_array<RuledJoin>({
     // A ไม่ได้ that ends a clause stays with its verb.
     {"post-negation", "ตกลงกัน|ไม่ได้"},
     {"post-negation", "ด้วยกัน|ไม่ได้"},
-    // Negation stays with its verb, ความ and การ with their noun, ช่าง with its adjective; ทั้ง, เพียง, แค่, กำลัง with what they qualify.
+    // Negation stays with its verb, ความ and การ with their noun, ช่าง with its adjective; ทั้ง, เพียง,
+    // แค่, กำลัง with what they qualify.
     {"bound", "ไม่|ผิดหวัง"},
     {"bound", "เพียง|มอบ"},
     {"bound", "ทั้ง|ดวง"},

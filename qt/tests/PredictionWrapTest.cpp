@@ -70,7 +70,7 @@ struct Faults {
   QStringList weak;        // lines that begin at a listed weak join
   QStringList disallowed;  // lines that begin where the core's table allows none
   std::map<std::string_view, QStringList> ruled;  // lines that begin where a rule says no
-  QStringList needless;  // of those, where the line before had a start that breaks no rule
+  QStringList needless;     // of those, where the line before had a start that breaks no rule
   QStringList toShowWhole;  // the same where the box gave rules up to show the paragraph whole
 };
 

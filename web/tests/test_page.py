@@ -260,6 +260,8 @@ def check_paragraph(page, number, shown, breaks, where):
           f"{' '.join(faults['splits'])}")
     check(not faults["lone"], f"{where}: paragraph {number} leaves a short word alone on its "
           f"last line: {faults['lone']}")
+    check(not faults["ruled"], f"{where}: paragraph {number} begins lines where a typesetter's "
+          f"rule says no: {faults['ruled']}")
     check(lines["scrollWidth"] <= lines["clientWidth"],
           f"{where}: paragraph {number} is wider than the box ({lines['scrollWidth']} > "
           f"{lines['clientWidth']})")
