@@ -185,9 +185,8 @@ def spacing_length(text):
                                        or "\u0e47" <= c <= "\u0e4e"))
 
 
-def ruled_breaks(text, starts):
-    """The lines (after the first) that begin where a rule of RULED_JOINS
-    says no, as {rule: [the text around each]}."""
+def ruled_starts(text):
+    """Where RULED_JOINS says no line begins in `text`: {offset: rule}."""
     spaced = " " + text
     out = {}
     for rule, joins in RULED_JOINS.items():
@@ -196,12 +195,30 @@ def ruled_breaks(text, starts):
             joined = join.replace("|", "")
             at = spaced.find(joined)
             while at >= 0:
-                start = at + bar - 1
-                if start in starts[1:]:
-                    out.setdefault(rule, []).append(
-                        text[max(0, start - 8):start] + "|" + text[start:start + 8])
+                out.setdefault(at + bar - 1, rule)
                 at = spaced.find(joined, at + 1)
     return out
+
+
+def ruled_breaks(text, starts):
+    """The lines (after the first) that begin where a rule of RULED_JOINS
+    says no, as {rule: [the text around each]}."""
+    ruled = ruled_starts(text)
+    out = {}
+    for start in starts[1:]:
+        if start in ruled:
+            out.setdefault(ruled[start], []).append(
+                text[max(0, start - 8):start] + "|" + text[start:start + 8])
+    return out
+
+
+def needless_ruled_breaks(text, starts, allowed):
+    """Of the ruled breaks, those where the line before had another of the
+    `allowed` starts that breaks no rule: not a fallback, a fault."""
+    ruled = ruled_starts(text)
+    return [text[max(0, s - 8):s] + "|" + text[s:s + 8] for i, s in enumerate(starts)
+            if i > 0 and s in ruled and
+            any(starts[i - 1] < b < s and b not in ruled for b in allowed)]
 
 
 def line_faults(text, starts, word_starts):
