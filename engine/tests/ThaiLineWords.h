@@ -263,6 +263,7 @@ inline constexpr auto kRuledJoins = std::to_array<RuledJoin>({
     {"lean", "ใกล้|กัน"},
     {"lean", "มี|ร่วมกัน"},
     {"lean", "มั่นคง|ที่สุด"},
+    {"lean", "อย่างไร|ต่อไป"},
     // A ไม่ได้ that ends a clause stays with its verb.
     {"post-negation", "ตกลงกัน|ไม่ได้"},
     {"post-negation", "ด้วยกัน|ไม่ได้"},
@@ -302,6 +303,7 @@ inline constexpr auto kRuledJoins = std::to_array<RuledJoin>({
     {"fixed", "ต่างฝ่าย|ต่าง"},
     {"fixed", "ต่าง|ก็"},
     {"fixed", "ใคร|สักคน"},
+    {"fixed", "เล่น|สนุก"},
     {"fixed", "เป็นไร|ไป"},
     {"fixed", "จู้จี้|จุกจิก"},
     {"fixed", "อะไร|จะเกิด"},
