@@ -93,7 +93,7 @@ bool PredictionLayout::Rewrap(const QTextBlock& block) const
   // can when every rule gives way, loosened step by step until it does;
   // where even that does not fit, as the core chooses, and the scroll bar
   // brings the rest into view.
-  const qreal room = view_ ? view_->height() - document()->documentMargin() : 0;
+  const qreal room = view_ != nullptr ? view_->height() - document()->documentMargin() : 0;
   const std::uint8_t highest = love::HighestLineBreakRank(loveNumber_);
   if (LayOutLines(block, width, 0) > room) {
     if (highest > 0 && LayOutLines(block, width, highest) <= room) {

@@ -204,7 +204,7 @@ void Wrap(HWND memo, const std::wstring& text, std::uint8_t tolerance)
 void ShowPrediction(HWND memo, int loveNumber)
 {
   shown = Shown{PredictionText(loveNumber).empty() ? -1 : loveNumber, 0};
-  const std::wstring text = ShownParagraph();
+  const std::wstring& text = ShownParagraph();
   Wrap(memo, text, 0);
   const std::uint8_t highest = HighestLineBreakRank(shown.loveNumber);
   if (ShowsWhole(memo) || highest == 0) {
