@@ -12,27 +12,51 @@ namespace love {
 // strictly increasing, each between 0 and the paragraph's length (both
 // excluded). They are Thai word boundaries (after a space, where one
 // separates phrases), never inside a character cluster, and they keep set
-// phrases such as ไม่ได้ or คนรอบข้าง whole. Every character of the paragraphs
-// lies in the Basic Multilingual Plane, so an offset is also a UTF-16 index.
-// Empty outside 0 to 9. The table is made by engine/line-breaks/make_table.py.
+// phrases such as ไม่ได้ or คนรอบข้าง whole. Some of them break a
+// typesetter's rule (LineBreakRanks) and take a line only where it has no
+// other start. Every character of the paragraphs lies in the Basic
+// Multilingual Plane, so an offset is also a UTF-16 index. Empty outside 0
+// to 9. The table is made by engine/line-breaks/make_table.py.
 [[nodiscard]] std::span<const std::uint16_t> LineBreaks(int loveNumber) noexcept;
 
 // The weak ones among LineBreaks(loveNumber): starts between two words that
-// read as one phrase (อีก|ไม่นาน, รัก|กัน), where a line begins only if it
+// read as one phrase (อีก|ไม่นาน, ถาม|ใจ), where a line begins only if it
 // cannot end well otherwise. Sorted; empty outside 0 to 9.
 [[nodiscard]] std::span<const std::uint16_t> WeakLineBreaks(int loveNumber) noexcept;
 
+// For each start of LineBreaks(loveNumber), in the same order, how much
+// speaks against a line beginning there: 0 nothing, 1 a weak join, 2 and up a
+// rule of engine/line-breaks/rules.txt it breaks (2 the first written, the
+// one given up first: a ก็ parted from the words it follows up, then a short
+// opening word left at a line's end, a
+// measure phrase, a pronoun pair, a word leaning on the one before, a
+// clause-final ไม่ได้, a word bound to the next, a fixed phrase).
+[[nodiscard]] std::span<const std::uint8_t> LineBreakRanks(int loveNumber) noexcept;
+
 // Where a wrapped line of paragraph `loveNumber` that begins at `start`
-// ends, when the text from `start` up to `fits` fits on it: the last
-// allowed start up to `fits`, or an earlier one where that is better
+// ends, when the text from `start` up to `fits` fits on it: the last start
+// up to `fits` that breaks no rule, or an earlier one where that is better
 // read: not at a weak start if the line can end at the word before it
 // without losing more than a quarter of its text, and not so that one
-// short word (under four characters) is left alone on the last line if the
-// line can give up its own last word to go with it. Returns the
-// paragraph's length if all of the rest fits, and `start` if no allowed
-// start fits (the line has to part a word). Lengths are judged in spacing
-// characters, which is what both front ends can count.
-[[nodiscard]] std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits) noexcept;
+// short word (under four spacing characters) is left alone on the last
+// line if the line can give up its own last word to go with it. Where every
+// start up to `fits` breaks a rule, the last of those with the lowest rank
+// (the weakest rule gives way first). Returns the paragraph's length if all
+// of the rest fits, and `start` if no allowed start fits (the line has to
+// part a word). Lengths are judged in spacing characters, which is what
+// every front end can count.
+//
+// `tolerance` loosens that for a box that cannot show the paragraph whole
+// otherwise: a start of rank up to it is taken as freely as one of rank 0
+// (1: weak joins; 2 and up: the rules in the order they are given up). A
+// front end lays the paragraph out with 0, and again with 1, 2... while it
+// needs more lines than the box shows and a higher rank is left.
+[[nodiscard]] std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits,
+                                  std::uint8_t tolerance = 0) noexcept;
+
+// The highest rank among LineBreakRanks(loveNumber): the tolerance past which
+// nothing is left to loosen. 0 outside 0 to 9.
+[[nodiscard]] std::uint8_t HighestLineBreakRank(int loveNumber) noexcept;
 
 // Whether a line may begin with `next` after a line that ends with `previous`
 // without splitting a Thai cluster: never before a combining vowel or tone

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -11,8 +12,13 @@ namespace love {
 
 namespace {
 
-// Under this many characters, a word alone on the last line looks dropped.
+// Under this many spacing characters, a word alone on the last line looks
+// dropped.
 constexpr std::size_t kShortWord = 4;
+
+// The rank of LineBreakRanks at a weak join; above, a start that breaks a
+// rule.
+constexpr std::uint8_t kWeakRank = 1;
 
 // The paragraph's characters, decoded from UTF-8 as they are walked; the
 // paragraphs are valid UTF-8 of the Basic Multilingual Plane (their tests
@@ -91,7 +97,8 @@ Measure MeasureOf(std::string_view text)
 
 }  // namespace
 
-std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits) noexcept
+std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits,
+                    std::uint8_t tolerance) noexcept
 {
   const std::string_view text = PredictionText(loveNumber);
   const Measure m = MeasureOf(text);
@@ -99,40 +106,72 @@ std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits) noexcep
     return m.length;
   }
   const std::span<const std::uint16_t> breaks = LineBreaks(loveNumber);
-  const std::span<const std::uint16_t> weak = WeakLineBreaks(loveNumber);
-  // The allowed starts on the line, (start, fits].
-  const auto first = std::upper_bound(breaks.begin(), breaks.end(), start);
-  const auto past = std::upper_bound(first, breaks.end(), fits);
-  if (first == past) {
+  const std::span<const std::uint8_t> ranks = LineBreakRanks(loveNumber);
+  // The allowed starts on the line, (start, fits], as indices [lo, hi).
+  const auto lo = static_cast<std::size_t>(std::upper_bound(breaks.begin(), breaks.end(), start) -
+                                           breaks.begin());
+  const auto hi = static_cast<std::size_t>(
+      std::upper_bound(breaks.begin() + static_cast<std::ptrdiff_t>(lo), breaks.end(), fits) -
+      breaks.begin());
+  if (lo == hi) {
     return start;
   }
-  auto chosen = std::prev(past);
-  const std::size_t greedy = *chosen;
+  // A start the line may take, and one it takes without a second thought.
+  const std::uint8_t most = std::max(kWeakRank, tolerance);
+  const auto usable = [&ranks, most](std::size_t i) { return ranks[i] <= most; };
+  // The last start before index `i` on the line that breaks no rule; hi if none.
+  const auto usableBefore = [&](std::size_t i) {
+    while (i > lo) {
+      if (usable(--i)) {
+        return i;
+      }
+    }
+    return hi;
+  };
+  const std::size_t chosen = usableBefore(hi);
+  if (chosen == hi) {
+    // Every start on the line breaks a rule: give up the weakest (the lowest
+    // rank, the rule written first), as late on the line as it can be.
+    std::size_t best = lo;
+    for (std::size_t i = lo + 1; i < hi; ++i) {
+      if (ranks[i] <= ranks[best]) {
+        best = i;
+      }
+    }
+    return breaks[best];
+  }
+  const std::size_t greedy = breaks[chosen];
   const std::size_t room = m.Spacing(start, fits);
 
-  if (greedy < m.trimmed && m.trimmed - greedy < kShortWord && chosen != first) {
+  if (greedy < m.trimmed && m.Spacing(greedy, m.trimmed) < kShortWord) {
     // The last line would hold one short word: give it the word before, if
     // the two fit on a line.
-    const std::size_t earlier = *std::prev(chosen);
-    if (m.Spacing(earlier, m.length) <= room) {
-      return earlier;
+    const std::size_t earlier = usableBefore(chosen);
+    if (earlier != hi && m.Spacing(breaks[earlier], m.length) <= room) {
+      return breaks[earlier];
     }
   }
-  if (std::binary_search(weak.begin(), weak.end(), static_cast<std::uint16_t>(greedy))) {
-    // End at the last start before it that is not weak, if the line keeps
-    // three quarters of its text.
+  if (ranks[chosen] > tolerance) {
+    // A weak start, or one the tolerance takes only at need: end at the last
+    // start before it taken freely, if the line keeps three quarters of its
+    // text.
     const std::size_t full = m.Spacing(start, greedy);
-    while (chosen != first) {
-      --chosen;
-      if (!std::binary_search(weak.begin(), weak.end(), *chosen)) {
-        if (m.Spacing(start, *chosen) * 4 >= full * 3) {
-          return *chosen;
+    for (std::size_t i = chosen; i > lo;) {
+      if (ranks[--i] <= tolerance) {
+        if (m.Spacing(start, breaks[i]) * 4 >= full * 3) {
+          return breaks[i];
         }
         break;
       }
     }
   }
   return greedy;
+}
+
+std::uint8_t HighestLineBreakRank(int loveNumber) noexcept
+{
+  const std::span<const std::uint8_t> ranks = LineBreakRanks(loveNumber);
+  return ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
 }
 
 }  // namespace love

@@ -8,94 +8,128 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QWidget>
 #include <QtMath>
 
-#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace {
 
-// The ten paragraphs as Qt strings, decoded once: the box's text changes on
-// every key typed into the first name (it is cleared), and each change asks.
-const std::array<QString, 10>& Paragraphs()
-{
-  static const std::array<QString, 10> paragraphs = [] {
-    std::array<QString, 10> out;
-    for (std::size_t n = 0; n < out.size(); ++n) {
-      const std::string_view text = love::PredictionText(static_cast<int>(n));
-      out[n] = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    }
-    return out;
-  }();
-  return paragraphs;
-}
-
-int LoveNumberOf(const QString& text)
-{
-  if (text.isEmpty()) {
-    return -1;
-  }
-  const auto& paragraphs = Paragraphs();
-  for (std::size_t n = 0; n < paragraphs.size(); ++n) {
-    if (text == paragraphs[n]) {
-      return static_cast<int>(n);
-    }
-  }
-  return -1;
-}
+// Pixels the lines leave free before the view's right edge, beyond the
+// document's margin.
+constexpr qreal kMarginBeforeScrollBar = 1;
 
 }  // namespace
 
-PredictionLayout::PredictionLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+PredictionLayout::PredictionLayout(QTextDocument* document, QWidget* view)
+    : QPlainTextDocumentLayout(document), view_(view)
+{
+}
+
+void PredictionLayout::ShowParagraph(int loveNumber)
+{
+  loveNumber_ = love::PredictionText(loveNumber).empty() ? -1 : loveNumber;
+  lineEnds_.clear();
+  const QTextBlock block = document()->begin();
+  if (loveNumber_ < 0 || !block.isValid()) {
+    return;
+  }
+  ensureBlockLayout(block);
+  if (Rewrap(block)) {
+    Q_EMIT documentSizeChanged(documentSize());
+    Q_EMIT update();
+  }
+}
 
 QRectF PredictionLayout::blockBoundingRect(const QTextBlock& block) const
 {
   if (block.isValid() && loveNumber_ >= 0) {
     ensureBlockLayout(block);
-    Rewrap(block);
+    // A change of line count here follows a change of width, after which
+    // the box asks again for the document's size and its scroll range.
+    (void)Rewrap(block);
   }
   return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
 void PredictionLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
-  loveNumber_ = LoveNumberOf(document()->toPlainText());
+  // Whatever the box holds now is not the paragraph handed over (the form
+  // hands it over again once its text is set).
+  loveNumber_ = -1;
   lineEnds_.clear();
   QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
 }
 
-void PredictionLayout::Rewrap(const QTextBlock& block) const
+bool PredictionLayout::Rewrap(const QTextBlock& block) const
 {
   // A paragraph is the document's one block; the offsets count from its start.
   QTextLayout* layout = block.layout();
   if (block.position() != 0 || layout->lineCount() < 2) {
-    return;
+    return false;
   }
   // The last line always has the box's width (it is never cut back), so it
   // tells whether these are still the lines laid out here for this width or
   // Qt has laid the block out anew.
-  const qreal width = layout->lineAt(layout->lineCount() - 1).width();
-  if (width == laidOutWidth_ && static_cast<qsizetype>(layout->lineCount()) == lineEnds_.size()) {
+  const qreal last = layout->lineAt(layout->lineCount() - 1).width();
+  if (last == laidOutWidth_ && static_cast<qsizetype>(layout->lineCount()) == lineEnds_.size()) {
     bool same = true;
     for (int i = 0; same && i < layout->lineCount(); ++i) {
       const QTextLine line = layout->lineAt(i);
       same = line.textStart() + line.textLength() == lineEnds_[i];
     }
     if (same) {
-      return;
+      return false;
     }
   }
+  const int linesBefore = layout->lineCount();
+  // Qt's lines are as wide as the box's text may be; these leave a margin
+  // more before the scroll bar, as the Windows box does, so that no glyph's
+  // ink runs up to it.
+  const qreal width = last - kMarginBeforeScrollBar;
+  // As the core chooses. Where the box would not show it whole that way but
+  // can when every rule gives way, loosened step by step until it does;
+  // where even that does not fit, as the core chooses, and the scroll bar
+  // brings the rest into view.
+  const qreal room = view_ != nullptr ? view_->height() - document()->documentMargin() : 0;
+  const std::uint8_t highest = love::HighestLineBreakRank(loveNumber_);
+  if (LayOutLines(block, width, 0) > room) {
+    if (highest > 0 && LayOutLines(block, width, highest) <= room) {
+      std::uint8_t tolerance = 1;
+      while (tolerance < highest && LayOutLines(block, width, tolerance) > room) {
+        ++tolerance;
+      }
+      if (tolerance == highest) {
+        (void)LayOutLines(block, width, highest);
+      }
+    } else {
+      (void)LayOutLines(block, width, 0);
+    }
+  }
+  lineEnds_.clear();
+  for (int i = 0; i < layout->lineCount(); ++i) {
+    const QTextLine line = layout->lineAt(i);
+    lineEnds_.append(line.textStart() + line.textLength());
+  }
+  laidOutWidth_ = width;
+  QTextBlock changed = block;
+  changed.setLineCount(layout->lineCount());
+  return layout->lineCount() != linesBefore;
+}
 
+qreal PredictionLayout::LayOutLines(const QTextBlock& block, qreal width,
+                                    std::uint8_t tolerance) const
+{
   // Each line as Qt's line breaker fills it at the box's width, then ended
   // where love::LineEnd says: laid out again with the width up to there, so
   // Qt's breaker itself ends it at that start (every allowed start is one of
   // its Thai word boundaries too). Where no allowed start fits, Qt's own
   // line stays: the word is wider than the box.
+  QTextLayout* layout = block.layout();
   const qreal margin = document()->documentMargin();
-  const int linesBefore = document()->lineCount();
   qreal height = 0;
-  lineEnds_.clear();
   layout->beginLayout();
   for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
     line.setLeadingIncluded(true);
@@ -103,7 +137,7 @@ void PredictionLayout::Rewrap(const QTextBlock& block) const
     const int start = line.textStart();
     const int filled = start + line.textLength();
     const auto end = static_cast<int>(love::LineEnd(loveNumber_, static_cast<std::size_t>(start),
-                                                    static_cast<std::size_t>(filled)));
+                                                    static_cast<std::size_t>(filled), tolerance));
     if (end > start && end < filled) {
       line.setLineWidth(line.cursorToX(end) - line.cursorToX(start) + 1.0 / 64);
     }
@@ -112,28 +146,28 @@ void PredictionLayout::Rewrap(const QTextBlock& block) const
     if (line.leading() < 0) {
       height += qCeil(line.leading());
     }
-    lineEnds_.append(line.textStart() + line.textLength());
   }
   layout->endLayout();
-  laidOutWidth_ = width;
-
-  QTextBlock changed = block;
-  changed.setLineCount(layout->lineCount());
-  if (document()->lineCount() != linesBefore) {
-    auto* self =
-        const_cast<PredictionLayout*>(this);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
-    Q_EMIT self->documentSizeChanged(documentSize());
-  }
+  return height;
 }
 
 void UsePredictionLayout(QPlainTextEdit* box)
 {
   const QTextDocument* present = box->document();
   auto* document = new QTextDocument(box);
-  document->setDocumentLayout(new PredictionLayout(document));
+  document->setDocumentLayout(new PredictionLayout(document, box->viewport()));
   document->setDefaultFont(present->defaultFont());
   document->setDefaultTextOption(present->defaultTextOption());
   document->setDocumentMargin(present->documentMargin());
   document->setPlainText(present->toPlainText());
   box->setDocument(document);
+}
+
+void ShowPrediction(QPlainTextEdit* box, int loveNumber)
+{
+  const std::string_view text = love::PredictionText(loveNumber);
+  box->setPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  if (auto* layout = qobject_cast<PredictionLayout*>(box->document()->documentLayout())) {
+    layout->ShowParagraph(loveNumber);
+  }
 }

@@ -151,13 +151,10 @@ void TForm1::BitBtn1Click(QObject* /*Sender*/)
   const QByteArray yourName = Edit1()->text().toUtf8();
   const QByteArray loverName = Edit2()->text().toUtf8();
   const int loveNumber = love::CalcLoveNumber(View(yourName), View(loverName));
-  const std::string_view paragraph = love::PredictionText(loveNumber);
-  const QString prediction =
-      QString::fromUtf8(paragraph.data(), static_cast<qsizetype>(paragraph.size()));
-  Memo1()->setPlainText(prediction);
+  ShowPrediction(Memo1(), loveNumber);
   FocusControl(Edit1());
   // The box that shows it does not have the focus: a screen reader is told.
-  Announce(Memo1(), prediction);
+  Announce(Memo1(), Memo1()->toPlainText());
 }
 
 void TForm1::Edit1KeyPress(QObject* /*Sender*/, char32_t& Key)

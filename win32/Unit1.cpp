@@ -97,7 +97,7 @@ void TForm1::BitBtn1Click(HWND /*sender*/) const
   }
   SetWindowTextW(Memo1, L"");
   const int loveNumber = love::CalcLoveNumber(yourName, loverName);
-  SetWindowTextW(Memo1, love::win32::ToUtf16(love::PredictionText(loveNumber)).c_str());
+  love::win32::ShowPrediction(Memo1, loveNumber);
   FocusControl(Edit1);
 }
 

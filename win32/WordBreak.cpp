@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cwchar>
 #include <span>
 #include <string>
@@ -17,48 +18,53 @@ namespace love::win32 {
 
 namespace {
 
+// The paragraph the box was last given (ShowPrediction) and how far its
+// breaks are loosened so the box shows it whole. The procedure has no word
+// of which box asks; the program has one prediction box.
+struct Shown {
+  int loveNumber = -1;
+  std::uint8_t tolerance = 0;
+};
+Shown shown;
+
 // Where the procedure is asked about. Windows documents a pointer to the
 // whole text and its length; Wine passes a pointer to the start of the line
 // being wrapped, with the length of the rest of the text on its first try and
 // of the line it tried last on the next. Either way the control's text runs
-// on from the pointer to its terminating null, so a paragraph is found by
-// that tail, and `offset` says where the pointer is in it.
+// on from the pointer to its terminating null, so it is the tail of the
+// paragraph shown, and `offset` says where the pointer is in it.
 struct Place {
   int loveNumber = -1;
   std::size_t offset = 0;
 };
 
-const std::array<std::wstring, 10>& Paragraphs()
+const std::wstring& ShownParagraph()
 {
-  static const std::array<std::wstring, 10> paragraphs = [] {
-    std::array<std::wstring, 10> out;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      out[i] = ToUtf16(PredictionText(static_cast<int>(i)));
-    }
-    return out;
-  }();
-  return paragraphs;
+  static std::wstring paragraph;
+  static int converted = -1;
+  if (converted != shown.loveNumber) {
+    paragraph = ToUtf16(PredictionText(shown.loveNumber));
+    converted = shown.loveNumber;
+  }
+  return paragraph;
 }
 
-// The control's text from `text` on, if it is no longer than a paragraph.
+// The control's text from `text` on, if it is no longer than the paragraph.
 std::wstring_view Tail(const wchar_t* text)
 {
-  std::size_t longest = 0;
-  for (const std::wstring& paragraph : Paragraphs()) {
-    longest = std::max(longest, paragraph.size());
-  }
+  const std::size_t longest = ShownParagraph().size();
   const std::size_t length = wcsnlen(text, longest + 1);
   return length <= longest ? std::wstring_view(text, length) : std::wstring_view();
 }
 
+// Where `text` lies in the paragraph shown, if it is a tail of it (other
+// text, such as an emptied box, is not).
 Place Locate(std::wstring_view text)
 {
-  const auto& paragraphs = Paragraphs();
-  for (std::size_t i = 0; i < paragraphs.size(); ++i) {
-    const std::wstring_view paragraph = paragraphs[i];
-    if (!text.empty() && text.size() <= paragraph.size() && paragraph.ends_with(text)) {
-      return Place{static_cast<int>(i), paragraph.size() - text.size()};
-    }
+  const std::wstring_view paragraph = ShownParagraph();
+  if (shown.loveNumber >= 0 && !text.empty() && text.size() <= paragraph.size() &&
+      paragraph.ends_with(text)) {
+    return Place{shown.loveNumber, paragraph.size() - text.size()};
   }
   return Place{};
 }
@@ -107,7 +113,8 @@ std::size_t ClusterBreakRight(std::wstring_view text, std::size_t current)
 // start, and leans the more to moving a weak or lone word down.
 std::size_t WordBreakLeft(std::wstring_view text, const Place& place, std::size_t current)
 {
-  const std::size_t end = LineEnd(place.loveNumber, place.offset, place.offset + current);
+  const std::size_t end =
+      LineEnd(place.loveNumber, place.offset, place.offset + current, shown.tolerance);
   if (end > place.offset) {
     return std::min(end - place.offset, text.size());
   }
@@ -158,6 +165,67 @@ int CALLBACK PredictionWordBreak(LPWSTR text, int current, int count, int code)
     default:
       return 0;
   }
+}
+
+namespace {
+
+// Whether the box shows all its lines whole: the last one's bottom (its top
+// and the distance from one line to the next, as the box places them) within
+// its formatting rectangle and its client area.
+bool ShowsWhole(HWND memo)
+{
+  const LRESULT lines = SendMessageW(memo, EM_GETLINECOUNT, 0, 0);
+  if (lines < 2) {
+    return true;
+  }
+  const auto top = [memo](LRESULT line) {
+    const LRESULT index = SendMessageW(memo, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    const LRESULT at = SendMessageW(memo, EM_POSFROMCHAR, static_cast<WPARAM>(index), 0);
+    return static_cast<LONG>(static_cast<short>(HIWORD(static_cast<DWORD>(at))));
+  };
+  // The formatting rectangle may reach past the client area (Wine's does).
+  RECT format{};
+  SendMessageW(memo, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+  RECT client{};
+  GetClientRect(memo, &client);
+  const LONG first = top(0);
+  const LONG pitch = top(1) - first;
+  return first + static_cast<LONG>(lines) * pitch <= std::min(format.bottom, client.bottom);
+}
+
+void Wrap(HWND memo, const std::wstring& text, std::uint8_t tolerance)
+{
+  shown.tolerance = tolerance;
+  SetWindowTextW(memo, text.c_str());
+}
+
+}  // namespace
+
+void ShowPrediction(HWND memo, int loveNumber)
+{
+  shown = Shown{PredictionText(loveNumber).empty() ? -1 : loveNumber, 0};
+  const std::wstring& text = ShownParagraph();
+  Wrap(memo, text, 0);
+  const std::uint8_t highest = HighestLineBreakRank(shown.loveNumber);
+  if (ShowsWhole(memo) || highest == 0) {
+    return;
+  }
+  // Where the box would not show it whole as the core chooses but can when
+  // every rule gives way, loosened step by step until it does; where even
+  // that does not fit, as the core chooses, and the scroll bar brings the
+  // rest into view.
+  Wrap(memo, text, highest);
+  if (!ShowsWhole(memo)) {
+    Wrap(memo, text, 0);
+    return;
+  }
+  for (std::uint8_t tolerance = 1; tolerance < highest; ++tolerance) {
+    Wrap(memo, text, tolerance);
+    if (ShowsWhole(memo)) {
+      return;
+    }
+  }
+  Wrap(memo, text, highest);
 }
 
 int CALLBACK ClusterWordBreak(LPWSTR text, int current, int count, int code)

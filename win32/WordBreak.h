@@ -11,10 +11,18 @@
 
 namespace love::win32 {
 
-// Breaks a prediction paragraph where the core chooses (love::LineEnd: at its
-// Thai word boundaries, not at a weak join or before a lone short last word
-// where the line can do better), and only where no word fits on a line at
-// the nearest cluster boundary. Text that is not a paragraph breaks as
+// Shows the paragraph of `loveNumber` in the prediction box, whose word-break
+// procedure is PredictionWordBreak: wrapped where the core chooses, and
+// where the box would not show it whole that way but can with the core's
+// tolerance raised (love::LineEnd), wrapped again with the least tolerance
+// that does.
+void ShowPrediction(HWND memo, int loveNumber);
+
+// Breaks the paragraph last given to ShowPrediction where the core chooses
+// (love::LineEnd: at its Thai word boundaries, not where a typesetter's
+// rule, a weak join or a lone short last word speaks against it while the
+// line can do better), and only where no word fits on a line at the nearest
+// cluster boundary. Other text, an emptied box's for one, breaks as
 // ClusterWordBreak.
 int CALLBACK PredictionWordBreak(LPWSTR text, int current, int count, int code);
 

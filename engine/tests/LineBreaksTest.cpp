@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -159,6 +160,7 @@ TEST_P(LineBreaksOf, MarkEveryListedWeakJoinWeak)
   const std::u32string text = Decode(love::PredictionText(loveNumber));
   const std::span<const std::uint16_t> breaks = love::LineBreaks(loveNumber);
   const std::span<const std::uint16_t> weak = love::WeakLineBreaks(loveNumber);
+  const std::span<const std::uint8_t> ranks = love::LineBreakRanks(loveNumber);
   for (const std::uint16_t at : weak) {
     EXPECT_TRUE(std::ranges::binary_search(breaks, at)) << at << " is weak but not allowed";
   }
@@ -169,10 +171,56 @@ TEST_P(LineBreaksOf, MarkEveryListedWeakJoinWeak)
     const std::u32string j = Decode(joined);
     for (auto at = text.find(j); at != std::u32string::npos; at = text.find(j, at + 1)) {
       const auto start = static_cast<std::uint16_t>(at + bar);
-      if (std::ranges::binary_search(breaks, start)) {
-        EXPECT_TRUE(std::ranges::binary_search(weak, start))
-            << Encode(text.substr(at, j.size())) << " at " << start << " is not marked weak";
+      const auto found = std::ranges::lower_bound(breaks, start);
+      if (found != breaks.end() && *found == start) {
+        // Weak, or worse: a rule may say no there too.
+        const std::uint8_t rank = ranks[static_cast<std::size_t>(found - breaks.begin())];
+        EXPECT_GE(rank, 1) << Encode(text.substr(at, j.size())) << " at " << start
+                           << " is not marked weak";
+        EXPECT_EQ(std::ranges::binary_search(weak, start), rank == 1) << start;
       }
+    }
+  }
+}
+
+// Where the tests' reading says no line begins (kRuledJoins), the table
+// ranks the start above a weak one, so a line takes it only where it has no
+// other; and every rank is 0, 1 (the weak ones) or a rule's.
+TEST_P(LineBreaksOf, RankEveryRuledJoinAboveTheWeak)
+{
+  const int loveNumber = GetParam();
+  const std::u32string text = Decode(love::PredictionText(loveNumber));
+  const std::u32string spaced = U' ' + text;
+  const std::span<const std::uint16_t> breaks = love::LineBreaks(loveNumber);
+  const std::span<const std::uint8_t> ranks = love::LineBreakRanks(loveNumber);
+  const std::span<const std::uint16_t> weak = love::WeakLineBreaks(loveNumber);
+  ASSERT_EQ(ranks.size(), breaks.size());
+  for (std::size_t i = 0; i < breaks.size(); ++i) {
+    EXPECT_EQ(ranks[i] == 1, std::ranges::binary_search(weak, breaks[i])) << breaks[i];
+    EXPECT_LE(ranks[i], 1 + love::test::kRuleCount) << breaks[i];
+  }
+  std::set<std::size_t> ruled;
+  for (const auto& [rule, join] : love::test::kRuledJoins) {
+    const std::size_t bar = Decode(join.substr(0, join.find('|'))).size();
+    std::string joined(join);
+    joined.erase(joined.find('|'), 1);
+    const std::u32string j = Decode(joined);
+    for (auto at = spaced.find(j); at != std::u32string::npos; at = spaced.find(j, at + 1)) {
+      ruled.insert(at + bar - 1);
+      const auto found = std::ranges::lower_bound(breaks, static_cast<std::uint16_t>(at + bar - 1));
+      if (found != breaks.end() && *found == at + bar - 1) {
+        EXPECT_GE(ranks[static_cast<std::size_t>(found - breaks.begin())], 2)
+            << rule << ": " << Encode(text.substr(at + bar - 1 - std::min(at + bar - 1, 6ul), 12))
+            << " at " << at + bar - 1 << " is not ruled out";
+      }
+    }
+  }
+  // And the other way round: the rules take nothing the reading keeps.
+  for (std::size_t i = 0; i < breaks.size(); ++i) {
+    if (ranks[i] >= 2) {
+      EXPECT_TRUE(ruled.contains(breaks[i]))
+          << Encode(text.substr(breaks[i] - std::min<std::size_t>(breaks[i], 6), 12)) << " at "
+          << breaks[i] << " is ruled out, but no reader's case says so";
     }
   }
 }
@@ -223,6 +271,8 @@ TEST(LineBreaks, NoneOutsideTheTable)
   EXPECT_TRUE(love::LineBreaks(10).empty());
   EXPECT_TRUE(love::WeakLineBreaks(-1).empty());
   EXPECT_TRUE(love::WeakLineBreaks(10).empty());
+  EXPECT_TRUE(love::LineBreakRanks(-1).empty());
+  EXPECT_TRUE(love::LineBreakRanks(10).empty());
 }
 
 TEST(IsClusterBoundary, Cases)
@@ -284,6 +334,58 @@ TEST(LineEnd, Cases)
     EXPECT_EQ(love::LineEnd(0, c.start, c.fits), c.end) << c.what;
   }
   EXPECT_EQ(love::LineEnd(-1, 0, 10), 0u) << "no paragraph";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineEnd, JudgesALoneLastWordByItsSpacingCharacters)
+{
+  // The width a word takes is its spacing characters: จริง is four
+  // characters but three wide, and goes down with the word before; เสมอ is
+  // four wide and stays alone. Either way off by one, one of them fails.
+  struct Case {
+    const char* what;
+    int loveNumber;
+    std::size_t start;
+    std::size_t fits;
+    std::size_t end;
+  };
+  constexpr auto kCases = std::to_array<Case>({
+      // Paragraph 6 may break at ...201, 204 before เป็น and 208 before จริง.
+      {"จริง (three wide) takes เป็น with it", 6, 181, 211, 204},
+      // Paragraph 9: 333 before ใกล้, 337 (กัน, which leans), 340 before เสมอ.
+      {"เสมอ (four wide) is left alone", 9, 309, 343, 340},
+  });
+  for (const Case& c : kCases) {
+    EXPECT_EQ(love::LineEnd(c.loveNumber, c.start, c.fits), c.end) << c.what;
+  }
+}
+
+TEST(LineEnd, GivesTheRulesUpWeakestFirst)
+{
+  // Paragraph 0 near its end: 403 before ขอ, 405 in ขอ|เพียง (a short
+  // opening word left alone: the rule given up first of these), 410 in
+  // เพียง|มอบ (a word bound to the next), 413 before ใจ.
+  struct Case {
+    const char* what;
+    std::size_t start;
+    std::size_t fits;
+    std::uint8_t tolerance;
+    std::size_t end;
+  };
+  constexpr auto kCases = std::to_array<Case>({
+      {"a start that breaks no rule comes first", 403, 414, 0, 413},
+      {"where every start breaks one, the weakest rule gives way", 403, 412, 0, 405},
+      {"however late the stronger one is", 403, 410, 0, 405},
+      {"and where only one start fits, that one", 405, 412, 0, 410},
+      {"a tolerance takes the rules it covers as freely as a good start", 403, 412, 8, 410},
+      {"and no further", 403, 412, 3, 405},
+  });
+  for (const Case& c : kCases) {
+    EXPECT_EQ(love::LineEnd(0, c.start, c.fits, c.tolerance), c.end) << c.what;
+  }
 }
 
 }  // namespace

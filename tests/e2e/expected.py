@@ -114,9 +114,112 @@ WEAK_JOINS = [
     "ได้|แล้ว", "ฝ่าย|หนึ่ง", "ใกล้|กัน",
 ]
 
-# Under this many characters, a word alone on a paragraph's last line looks
-# dropped there.
+# Where a Thai typesetter never lets a line begin (at the bar), as read in
+# the ten paragraphs, by the rule each breaks (the same reading as
+# engine/tests/ThaiLineWords.h). A leading space stands for a space or the
+# paragraph's start.
+RULED_JOINS = {
+    # ก็ stays with the words it follows up.
+    "subject-ko": [
+        "เอง|ก็", "เขา|ก็", "หนึ่ง|ก็", "อีกฝ่าย|ก็", "ไม่ได้|ก็", "ทั้งสอง|ก็", "บ้าง|ก็",
+        "อย่างน้อย|ก็", "อย่างไร|ก็",
+    ],
+    # A short word that opens a phrase after a space (or the paragraph) never ends a line alone.
+    "opener": [
+        " ขอ|เพียง", " แล้ว|คุณ", " เขา|ยัง", " เมื่อ|คุณ", " คุณ|ก็", " และ|อีก", " แต่|อย่า",
+        " คุณ|ไม่", " ก็|ย่อม", " ฝ่าย|หนึ่ง", " ส่วน|อีกฝ่าย", " หาก|อยาก", " ใจ|คง", " หาก|เขา",
+        " ก็|คง", " ลอง|มอง", " เผื่อ|ว่า", " แม้|บางครั้ง", " แต่|ทั้งสอง", " และ|ยิ่ง",
+        " ถึง|จะ", " ลอง|คบ", " ถ้า|คบ", " ก็|ให้", " แต่|พยายาม", " มี|เขา", " สิ่ง|ที่",
+        " ก็|จะ", " และ|ช่วย", " จึง|มี", " แต่|คุณ", " ด้วย|ต่าง", " หาก|คุณ", " ทำ|จิตใจ",
+        " แต่|สักวันหนึ่ง", " ใจ|ของ", " ก็|ขอให้", " แม้|จะ",
+    ],
+    # A measure phrase stays with what it measures.
+    "measure": [
+        "ดี|เพียงใด", "มากน้อย|แค่ไหน", "มาก|เพียงใด", "ไกล|สักแค่ไหน", "ไกลสัก|แค่ไหน", "เลย|สักนิด",
+    ],
+    # A pronoun stays with the pronoun or number it is paired with.
+    "pair": [
+        "คุณ|กับเขา", "คุณกับ|เขา", "คุณ|สองคน", "คุณ|ทั้งคู่", "คุณ|ทั้งสอง",
+    ],
+    # A word that leans on the one before never opens a line.
+    "lean": [
+        "คุณ|นัก", "คุณ|เอง", "อยู่|นี้", "คำถาม|นี้", "นี้|ได้", "ได้|แล้ว", "รู้|เอง",
+        "เข้าใจ|กัน", "ทั้งคู่|ได้", "มาก|นัก", "เพียงใด|นั้น", "หวาน|กัน", "ดี|ไป", "ไป|กว่า",
+        "กว่า|กัน", "กัน|เลย", "ตกลง|กัน", "ห่าง|กัน", "ใจเย็น|ลง", "คืนดี|กัน", "กัน|ได้",
+        "เอาแต่ใจ|ลง", "ลง|บ้าง", "จะ|ได้พบ", "จะ|ได้รัก", "จะ|ได้เป็น", "รัก|กัน", "บอกลา|กัน", "ต่อ|กัน", "อีก|แล้ว",
+        "คนอื่น|ไว้", "ไว้|บ้าง", "ห่วง|ไป", "ไป|เลย", "คุณ|เอ๋ย", "อยู่|แล้ว", "เข้ามา|บ้าง",
+        "ช่วย|กัน", "แก้ไข|ได้", "ใกล้ชิด|กัน", "เหมาะสม|กัน", "คบ|กัน", "คบ|แล้ว", "ไป|ด้วย",
+        "ด้วย|กัน", "แยกทาง|กัน", "ให้|กัน", "เคียงข้าง|กัน", "จับมือ|กัน", "ไป|ได้",
+        "เหล่านั้น|เลย", "กัน|นั้น", "ที่สุด|แล้ว", "มัน|เถิด", "อะไร|เลย", "คู่|กัน", "กัน|แล้ว",
+        "คลาด|กัน", "อยู่|บ้าง", "นับ|ได้", "รู้ใจ|กัน", "ฟ้าลิขิต|ไว้", "ดูแล|กัน", "ห่างไกล|กัน",
+        "กัน|บ้าง", "ใกล้|กัน",
+        "มี|ร่วมกัน", "มั่นคง|ที่สุด", "อย่างไร|ต่อไป",
+    ],
+    # A ไม่ได้ that ends a clause stays with its verb.
+    "post-negation": [
+        "ตกลงกัน|ไม่ได้", "ด้วยกัน|ไม่ได้",
+    ],
+    # Negation stays with its verb, ความ and การ with their noun, ช่าง with its adjective; ทั้ง, เพียง, แค่, กำลัง with what they qualify.
+    "bound": [
+        "ไม่|ผิดหวัง", "เพียง|มอบ", "ทั้ง|ดวง", "การ|ตอบแทน", "กำลัง|ทดสอบ", "แค่|คิด",
+        "ไม่|แน่ใจ", "เพียง|ความ", "ความ|หลงใหล", "อย่า|ปล่อย", "ไม่|รู้ตัว", "ไม่|จำเป็น",
+        "อย่า|ไป", "ความ|เจ้าอารมณ์", "ไม่|เข้าใจ", "ความ|เอาแต่ใจ", "เพียง|เท่านี้", "ไม่|เคย",
+        "ไม่|มี", "ไม่|เสียหาย", "อย่า|ห่วง", "ช่าง|เหมาะสม", "แค่|แยกทาง", "อย่า|สนใจ", "ไม่|ว่า",
+        "การ|ตัดสินใจ", "อย่า|จู้จี้", "เพียง|ผู้เดียว", "ไม่|ลงมือ",
+    ],
+    # A fixed phrase is read as one.
+    "fixed": [
+        "ต่าง|ฝ่ายต่าง", "ต่างฝ่าย|ต่าง", "ต่าง|ก็", "ใคร|สักคน", "เล่น|สนุก", "เป็นไร|ไป",
+        "จู้จี้|จุกจิก",
+        "อะไร|จะเกิด", "อะไรจะ|เกิด", "จะเกิด|ก็ต้อง", "เกิดก็|ต้อง", "ก็ต้อง|เกิด",
+    ],
+}
+
+# Under this many spacing characters (combining marks take no room), a word
+# alone on a paragraph's last line looks dropped there.
 SHORT_WORD_LENGTH = 4
+
+
+def spacing_length(text):
+    """How many characters of `text` take room on a line."""
+    return sum(1 for c in text if not ("\u0e31" == c or "\u0e34" <= c <= "\u0e3a"
+                                       or "\u0e47" <= c <= "\u0e4e"))
+
+
+def ruled_starts(text):
+    """Where RULED_JOINS says no line begins in `text`: {offset: rule}."""
+    spaced = " " + text
+    out = {}
+    for rule, joins in RULED_JOINS.items():
+        for join in joins:
+            bar = join.index("|")
+            joined = join.replace("|", "")
+            at = spaced.find(joined)
+            while at >= 0:
+                out.setdefault(at + bar - 1, rule)
+                at = spaced.find(joined, at + 1)
+    return out
+
+
+def ruled_breaks(text, starts):
+    """The lines (after the first) that begin where a rule of RULED_JOINS
+    says no, as {rule: [the text around each]}."""
+    ruled = ruled_starts(text)
+    out = {}
+    for start in starts[1:]:
+        if start in ruled:
+            out.setdefault(ruled[start], []).append(
+                text[max(0, start - 8):start] + "|" + text[start:start + 8])
+    return out
+
+
+def needless_ruled_breaks(text, starts, allowed):
+    """Of the ruled breaks, those where the line before had another of the
+    `allowed` starts that breaks no rule: not a fallback, a fault."""
+    ruled = ruled_starts(text)
+    return [text[max(0, s - 8):s] + "|" + text[s:s + 8] for i, s in enumerate(starts)
+            if i > 0 and s in ruled and
+            any(starts[i - 1] < b < s and b not in ruled for b in allowed)]
 
 
 def line_faults(text, starts, word_starts):
@@ -145,7 +248,7 @@ def line_faults(text, starts, word_starts):
     lone = []
     if len(starts) >= 2:
         before, last = starts[-2], starts[-1]
-        if len(text[last:].strip()) < SHORT_WORD_LENGTH and any(
+        if spacing_length(text[last:].strip()) < SHORT_WORD_LENGTH and any(
                 before < w < last and w not in inside for w in word_starts):
             lone.append(around(last))
-    return {"splits": splits, "lone": lone, "weak": weak}
+    return {"splits": splits, "lone": lone, "weak": weak, "ruled": ruled_breaks(text, starts)}

@@ -37,7 +37,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tests", "e2e"))
 import cdp  # noqa: E402
 import w3c  # noqa: E402
-from expected import line_faults, love_number, paragraph_fault  # noqa: E402
+from expected import (  # noqa: E402
+    line_faults, love_number, needless_ruled_breaks, paragraph_fault)
 from libthai import Thai  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
@@ -325,6 +326,11 @@ def check_paragraph(page, number, shown, breaks, where):
           f"{' '.join(faults['splits'])}")
     check(not faults["lone"], f"{where}: paragraph {number} leaves a short word alone on its "
           f"last line: {faults['lone']}")
+    # A rule gives way only where a line has no other start (the box narrower
+    # than the phrase); the page never loosens its rules further.
+    needless = needless_ruled_breaks(text, starts, breaks)
+    check(not needless, f"{where}: paragraph {number} begins lines where a typesetter's rule "
+          f"says no though the line could end elsewhere: {needless}")
     check(lines["scrollWidth"] <= lines["clientWidth"],
           f"{where}: paragraph {number} is wider than the box ({lines['scrollWidth']} > "
           f"{lines['clientWidth']})")

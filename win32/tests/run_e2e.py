@@ -35,7 +35,7 @@ import unicodedata
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tests", "e2e"))
-from expected import line_faults, paragraph_fault  # noqa: E402
+from expected import RULED_JOINS, line_faults, paragraph_fault  # noqa: E402
 from libthai import Thai  # noqa: E402
 
 WINE = "/usr/lib/wine/wine64"
@@ -83,6 +83,13 @@ UNMAPPED_FACE = "Loma"
 # undo, which undoes itself, so there is no redo entry.
 NAME_FIELD_MENU = ["เลิกทำ(&U)", "", "ตัด(&T)", "คัดลอก(&C)", "วาง(&P)", "ลบ", "", "เลือกทั้งหมด"]
 READ_ONLY_MENU = ["คัดลอก(&C)", "", "เลือกทั้งหมด"]
+# Paragraphs that need more lines than the box shows at the designed size
+# however their lines break: with every rule given up (only the words kept
+# whole hold), paragraph 0 still takes 10 lines of 18 px at 96 dpi in Loma
+# (and 9 of 19 px in Garuda; 10 in the prefix with no mapping, which draws in
+# Loma) in a box 173 px high. The scroll bar shows the
+# rest; every other paragraph shows whole.
+TOO_LONG_FOR_THE_BOX = {("Loma", 96): {0}, ("Garuda", 96): {0}, (UNMAPPED, 96): {0}}
 # The grid the line breaks are measured over (--line-grid).
 GRID_FONTS = ["Loma", "Garuda", "Norasi", "Kinnari"]
 GRID_DPIS = [96, 120, 144, 168, 192]
@@ -1008,6 +1015,16 @@ def paragraph_case(number):
         inked = [any(rows[y:end]) for y, end in in_view]
         check(in_view and all(inked),
               f"{inked.count(True)} of the {len(in_view)} lines in view show ink")
+        if not env.get("measuring"):
+            # Whole in the box as designed; no typesetter's rule gives way but
+            # the mildest (a line that begins with ก็), and that only where
+            # the paragraph would not show whole otherwise.
+            whole = len(in_view) == len(lines)
+            check(whole or number in TOO_LONG_FOR_THE_BOX.get((env["font"], env["dpi"]), ()),
+                  f"paragraph {number} shows {len(in_view)} of its {len(lines)} lines")
+            broken = {rule: where for rule, where in faults["ruled"].items()
+                      if rule != "subject-ko" or not whole}
+            check(not broken, f"paragraph {number} breaks the rules {broken}")
         below = in_view[-1][1]
         if len(in_view) == len(lines) and below < len(rows):
             check(not any(rows[below:]), "ink below the last line")
@@ -1181,6 +1198,8 @@ def main():
     figures = []
     line_figures = []
     grand = {}
+    grand_ruled = {}
+    ruled_places = set()
     try:
         started = time.monotonic()
         desktop.start()
@@ -1243,13 +1262,20 @@ def main():
             if env.get("line_faults"):
                 tally = {kind: sum(len(f[kind]) for f in env["line_faults"])
                          for kind in ("splits", "lone", "weak")}
+                ruled = {rule: sum(len(f["ruled"].get(rule, [])) for f in env["line_faults"])
+                         for rule in RULED_JOINS}
                 grand = {kind: grand.get(kind, 0) + n for kind, n in tally.items()} | {
                     "shown": grand.get("shown", 0) + len(env["line_faults"]),
                     "lines": grand.get("lines", 0) + sum(env.get("line_counts", []))}
+                grand_ruled = {rule: grand_ruled.get(rule, 0) + n for rule, n in ruled.items()}
                 line_figures.append(
                     f"{font} {dpi} dpi: {len(env['line_faults'])} paragraphs, "
                     f"{tally['splits']} split words, {tally['lone']} lone short last words, "
-                    f"{tally['weak']} weak breaks")
+                    f"{tally['weak']} weak breaks, {sum(ruled.values())} ruled breaks "
+                    f"({', '.join(f'{rule} {n}' for rule, n in ruled.items())})")
+                for faults in env["line_faults"]:
+                    for rule, where in faults["ruled"].items():
+                        ruled_places.update(f"{rule}: {w}" for w in where)
     finally:
         desktop.stop()
         for prefix in desktop.prefixes.values():
@@ -1263,7 +1289,10 @@ def main():
     if grand:
         print(f"line-break figures in all: {grand['shown']} paragraphs shown, {grand['lines']} "
               f"lines, {grand['splits']} split words, {grand['lone']} lone short last words, "
-              f"{grand['weak']} weak breaks")
+              f"{grand['weak']} weak breaks, {sum(grand_ruled.values())} ruled breaks "
+              f"({', '.join(f'{rule} {n}' for rule, n in grand_ruled.items())})")
+        for place in sorted(ruled_places):
+            print(f"line-break figures: a rule broken at {place}")
     print(f"screenshots in {artifacts}")
     print(f"windows-e2e: {passed} passed, {failed} failed")
     return 0 if failed == 0 and passed > 0 else 1
