@@ -152,6 +152,9 @@ class PageReader(html.parser.HTMLParser):
             self.current.text += data
 
 
+EM = {"px": 1.0, "em": 16.0}
+
+
 def media_applies(condition):
     """Whether a media query holds on the desktop; refuses what it cannot judge."""
     for query in condition.split(","):
@@ -163,13 +166,14 @@ def media_applies(condition):
             if part in ("print", "not screen"):
                 ok = False
                 continue
-            m = re.fullmatch(r"\(\s*(min|max)-(width|height)\s*:\s*([\d.]+)px\s*\)", part)
-            r = re.fullmatch(r"\(\s*(width|height)\s*(<=|>=|<|>)\s*([\d.]+)px\s*\)", part)
+            # A media query's em is the browser's default font size, 16 px.
+            m = re.fullmatch(r"\(\s*(min|max)-(width|height)\s*:\s*([\d.]+)(px|em)\s*\)", part)
+            r = re.fullmatch(r"\(\s*(width|height)\s*(<=|>=|<|>)\s*([\d.]+)(px|em)\s*\)", part)
             if m:
-                have, limit = DESKTOP[m.group(2)], float(m.group(3))
+                have, limit = DESKTOP[m.group(2)], float(m.group(3)) * EM[m.group(4)]
                 ok = ok and (have >= limit if m.group(1) == "min" else have <= limit)
             elif r:
-                have, limit = DESKTOP[r.group(1)], float(r.group(3))
+                have, limit = DESKTOP[r.group(1)], float(r.group(3)) * EM[r.group(4)]
                 ok = ok and {"<": have < limit, "<=": have <= limit,
                              ">": have > limit, ">=": have >= limit}[r.group(2)]
             elif re.fullmatch(r"\(\s*(prefers-[\w-]+|hover|pointer|any-[\w-]+|orientation)"
@@ -343,7 +347,10 @@ def read_page(path):
 
     controls = {}
     for node in client.children:
-        if node.id is None:
+        # "unseen" is text for screen readers only (a field's description,
+        # the spoken prediction): nothing of the designed window.
+        # A <template> holds a text the script shows, and is never drawn.
+        if node.id is None or "unseen" in node.classes or node.tag == "template":
             continue
         values = declared(rules, node)
         geometry = tuple(designed_pixels(values.get(k, "?"), f"#{node.id} {k}")
