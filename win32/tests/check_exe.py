@@ -47,6 +47,20 @@ VERSION_BLOCKS = {
 SUBSYSTEM_VERSION = (6, 1)
 TERMINAL_SERVER_AWARE = 0x8000  # IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE
 
+# win32/QuietTerminate.cpp leans on two things of GCC's C++ runtime that no
+# public interface offers: that its default terminate handler is
+# __gnu_cxx::__verbose_terminate_handler, and that its throw points are the
+# std::__throw_* functions of one object file, so that defining them in the
+# program keeps the runtime's own (the demangler, the reference-counted
+# string) out of the exe. Where a toolchain breaks either, the linker stops
+# at a name defined twice, or the runtime's own come back, with these texts.
+RUNTIME_LEFTOVERS = {
+    b"terminate called after throwing": "the runtime's verbose terminate handler "
+                                        "(__gnu_cxx::__verbose_terminate_handler)",
+    b"St12length_error": "the runtime's throw points (std::__throw_length_error and the rest)",
+    b"St11logic_error": "the runtime's throw points (std::__throw_logic_error and the rest)",
+}
+
 # The Translation value: (language, code page) pairs a shell picks a block by.
 TRANSLATIONS = [(0x0409, 1200), (0x041E, 1200)]
 
@@ -202,6 +216,10 @@ def main(argv):
                         f"{SUBSYSTEM_VERSION[0]}.{SUBSYSTEM_VERSION[1]}")
     if not characteristics & TERMINAL_SERVER_AWARE:
         problems.append("not terminal-server aware")
+    for text, what in RUNTIME_LEFTOVERS.items():
+        if text in exe:
+            problems.append(f"{what} came into the exe: win32/QuietTerminate.cpp no longer "
+                            "stands in for it with this toolchain")
     for render in argv[3:]:
         with open(render, "rb") as f:
             if f.read() not in exe:
