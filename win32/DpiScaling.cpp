@@ -82,8 +82,7 @@ int SystemMetricFor(int index, UINT dpi)
 {
   // GetSystemMetricsForDpi exists from Windows 10 1607 on; before that the
   // metrics are those of the system DPI, the only one.
-  static const auto forDpi =
-      User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+  static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
   if (forDpi != nullptr) {
     return forDpi(index, dpi);
   }
@@ -92,8 +91,8 @@ int SystemMetricFor(int index, UINT dpi)
 
 void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi)
 {
-  for (const auto& [which, width, height] :
-       {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}, std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+  for (const auto& [which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                             std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
     // Not shared: a shared icon is the first size loaded, whatever is asked.
     auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
                                                SystemMetricFor(width, dpi),
@@ -102,8 +101,8 @@ void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi)
       continue;
     }
     // The one it replaces is ours from an earlier DPI, or none.
-    if (auto* old = reinterpret_cast<HICON>(
-            SendMessageW(window, WM_SETICON, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(icon)));
+    if (auto* old = reinterpret_cast<HICON>(SendMessageW(
+            window, WM_SETICON, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(icon)));
         old != nullptr) {
       DestroyIcon(old);
     }

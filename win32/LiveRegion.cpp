@@ -36,8 +36,8 @@ LRESULT CALLBACK MarkedBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_NCDESTROY) {
     auto* marked = reinterpret_cast<Marked*>(data);
     MSAAPROPID property = kLiveSettingProperty;
-    marked->services->ClearHwndProps(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
-                                     &property, 1);
+    marked->services->ClearHwndProps(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &property,
+                                     1);
     marked->services->Release();
     marked->services = nullptr;
     marked->box = nullptr;
@@ -58,8 +58,8 @@ IAccPropServices* CreateServices()
   using Create = HRESULT(WINAPI*)(REFCLSID, IUnknown*, DWORD, REFIID, void**);
   const auto initialize = reinterpret_cast<Initialize>(
       reinterpret_cast<void*>(GetProcAddress(ole32, "CoInitializeEx")));
-  const auto create = reinterpret_cast<Create>(
-      reinterpret_cast<void*>(GetProcAddress(ole32, "CoCreateInstance")));
+  const auto create =
+      reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(ole32, "CoCreateInstance")));
   // The thread stays in its apartment (and ole32 loaded) to the end: the
   // service's mark lives as long as the box.
   if (initialize == nullptr || create == nullptr ||
@@ -67,8 +67,8 @@ IAccPropServices* CreateServices()
     return nullptr;
   }
   void* services = nullptr;
-  if (FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER,
-                    kAccPropServicesInterface, &services))) {
+  if (FAILED(create(kAccPropServicesClass, nullptr, CLSCTX_INPROC_SERVER, kAccPropServicesInterface,
+                    &services))) {
     return nullptr;
   }
   return static_cast<IAccPropServices*>(services);

@@ -68,8 +68,9 @@ class Display {
     // The Damage extension says when a window's content is drawn.
     std::unique_ptr<xcb_damage_query_version_reply_t, decltype(&std::free)> version(
         xcb_damage_query_version_reply(
-            connection_, xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION,
-                                                  XCB_DAMAGE_MINOR_VERSION),
+            connection_,
+            xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION,
+                                     XCB_DAMAGE_MINOR_VERSION),
             nullptr),
         &std::free);
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
@@ -366,9 +367,8 @@ int main(int argc, char* argv[])
       rss.push_back(run.rssKiB);
     }
     std::cout << "  " << programs[i] << "\n    drawn " << Spread(ms, 1) << " ms (mapped "
-              << Spread(mapped, 1) << " ms, mapped to drawn " << Spread(afterMap, 1)
-              << " ms), CPU " << Spread(cpu, 1) << " ms, peak RSS " << Spread(rss, 0)
-              << " KiB\n";
+              << Spread(mapped, 1) << " ms, mapped to drawn " << Spread(afterMap, 1) << " ms), CPU "
+              << Spread(cpu, 1) << " ms, peak RSS " << Spread(rss, 0) << " KiB\n";
   }
   for (std::size_t i = 1; i < programs.size(); ++i) {
     std::vector<double> timeRatio;
@@ -381,11 +381,10 @@ int main(int argc, char* argv[])
     }
     const double t = Median(timeRatio);
     const double m = Median(rssRatio);
-    std::cout << "  " << programs[0] << " / " << programs[i] << ": drawn "
-              << Spread(timeRatio, 3) << " (mapped " << Spread(mappedRatio, 3) << "), peak RSS "
-              << Spread(rssRatio, 3) << "\n    targets: drawn <= 1.05 "
-              << (t <= 1.05 ? "met" : "missed") << ", peak RSS <= 1.05 "
-              << (m <= 1.05 ? "met" : "missed") << '\n';
+    std::cout << "  " << programs[0] << " / " << programs[i] << ": drawn " << Spread(timeRatio, 3)
+              << " (mapped " << Spread(mappedRatio, 3) << "), peak RSS " << Spread(rssRatio, 3)
+              << "\n    targets: drawn <= 1.05 " << (t <= 1.05 ? "met" : "missed")
+              << ", peak RSS <= 1.05 " << (m <= 1.05 ? "met" : "missed") << '\n';
   }
   return 0;
 }

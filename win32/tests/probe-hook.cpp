@@ -293,8 +293,8 @@ class Recorder final : public IAccPropServices {
   {
     return real_->ComposeHwndIdentityString(hwnd, object, child, key, size);
   }
-  HRESULT WINAPI DecomposeHwndIdentityString(const BYTE* key, DWORD size, HWND* hwnd,
-                                             DWORD* object, DWORD* child) override
+  HRESULT WINAPI DecomposeHwndIdentityString(const BYTE* key, DWORD size, HWND* hwnd, DWORD* object,
+                                             DWORD* child) override
   {
     return real_->DecomposeHwndIdentityString(key, size, hwnd, object, child);
   }
@@ -375,9 +375,9 @@ RecorderFactory gFactory;
 void CALLBACK LiveRegionEvent(HWINEVENTHOOK /*hook*/, DWORD /*event*/, HWND hwnd, LONG object,
                               LONG child, DWORD /*thread*/, DWORD /*time*/)
 {
-  gWatch.events.push_back(Cat({"{\"id\":", Number(GetDlgCtrlID(hwnd)), ",\"object\":",
-                               Number(object), ",\"child\":", Number(child),
-                               ",\"text\":", Quote(TextOf(hwnd)), "}"}));
+  gWatch.events.push_back(
+      Cat({"{\"id\":", Number(GetDlgCtrlID(hwnd)), ",\"object\":", Number(object),
+           ",\"child\":", Number(child), ",\"text\":", Quote(TextOf(hwnd)), "}"}));
 }
 
 // Starts the watch: the hook stays in the program from now on (Wine unloads
@@ -386,9 +386,9 @@ void CALLBACK LiveRegionEvent(HWINEVENTHOOK /*hook*/, DWORD /*event*/, HWND hwnd
 std::string StartWatch()
 {
   HMODULE self = nullptr;
-  if (GetModuleHandleExW(
-          GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-          reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&LiveRegionEvent)), &self) == FALSE) {
+  if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                         reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(&LiveRegionEvent)),
+                         &self) == FALSE) {
     return "\"could not pin the hook\"";
   }
   if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {

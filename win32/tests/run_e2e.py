@@ -1029,28 +1029,27 @@ def case_menus(p, env):
     d.click(*p.centre("BitBtn1"))
     memo = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] != "",
                       "a prediction")["controls"]["Memo1"]["text"]
-    if memo:
-        menu, s = open_menu(p, env, "Memo1", "mouse")
-        check_menu(menu, s, env, "Memo1", "Somchai")
-        choose(p, env, menu, "เลือกทั้งหมด(&A)")
-        p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
-                   "Select All in the prediction box")
-        menu, s = open_menu(p, env, "Memo1", "shift+F10")
-        check_menu(menu, s, env, "Memo1", "Somchai")
-        choose(p, env, menu, "คัดลอก(&C)", by_key="c")
-        deadline = time.monotonic() + 15
-        while p.probe("clipboard") != memo:
-            check(time.monotonic() < deadline, "Copy did not put the prediction on the clipboard")
-            time.sleep(0.1)
-        # Select All by its key A, from a selection cleared by Home.
-        d.keys("ctrl+Home")
-        p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, 0],
-                   "the prediction box's selection cleared")
-        menu, s = open_menu(p, env, "Memo1", "shift+F10")
-        check_menu(menu, s, env, "Memo1", memo)
-        choose(p, env, menu, "เลือกทั้งหมด(&A)", by_key="a")
-        p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
-                   "Select All by its key A in the prediction box")
+    menu, s = open_menu(p, env, "Memo1", "mouse")
+    check_menu(menu, s, env, "Memo1", "Somchai")
+    choose(p, env, menu, "เลือกทั้งหมด(&A)")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
+               "Select All in the prediction box")
+    menu, s = open_menu(p, env, "Memo1", "shift+F10")
+    check_menu(menu, s, env, "Memo1", "Somchai")
+    choose(p, env, menu, "คัดลอก(&C)", by_key="c")
+    deadline = time.monotonic() + 15
+    while p.probe("clipboard") != memo:
+        check(time.monotonic() < deadline, "Copy did not put the prediction on the clipboard")
+        time.sleep(0.1)
+    # Select All by its key A, from a selection cleared by Home.
+    d.keys("ctrl+Home")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, 0],
+               "the prediction box's selection cleared")
+    menu, s = open_menu(p, env, "Memo1", "shift+F10")
+    check_menu(menu, s, env, "Memo1", memo)
+    choose(p, env, menu, "เลือกทั้งหมด(&A)", by_key="a")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
+               "Select All by its key A in the prediction box")
     d.click(*p.centre("Edit1"))
     p.wait_focus("Edit1")
 
