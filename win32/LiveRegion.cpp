@@ -50,7 +50,8 @@ LRESULT CALLBACK MarkedBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
 // never pays for COM. Null where there is none.
 IAccPropServices* CreateServices()
 {
-  HMODULE ole32 = LoadLibraryW(L"ole32.dll");
+  // Loaded for the rest of the program: the service lives as long as the box.
+  static HMODULE ole32 = LoadLibraryW(L"ole32.dll");
   if (ole32 == nullptr) {
     return nullptr;
   }
@@ -60,8 +61,7 @@ IAccPropServices* CreateServices()
       reinterpret_cast<void*>(GetProcAddress(ole32, "CoInitializeEx")));
   const auto create =
       reinterpret_cast<Create>(reinterpret_cast<void*>(GetProcAddress(ole32, "CoCreateInstance")));
-  // The thread stays in its apartment (and ole32 loaded) to the end: the
-  // service's mark lives as long as the box.
+  // The thread stays in its apartment to the end, for the same reason.
   if (initialize == nullptr || create == nullptr ||
       FAILED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE))) {
     return nullptr;
@@ -85,8 +85,10 @@ void AnnounceLiveRegion(HWND box)
     tried = true;
     if (IAccPropServices* services = CreateServices(); services != nullptr) {
       VARIANT polite{};
+      // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): a VARIANT is a tagged union.
       polite.vt = VT_I4;
       polite.lVal = kPolite;
+      // NOLINTEND(cppcoreguidelines-pro-type-union-access)
       // Where the service keeps no such mark (it answers E_NOTIMPL), the
       // event below is still what a reader listens for.
       services->SetHwndProp(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,

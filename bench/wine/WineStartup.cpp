@@ -213,7 +213,7 @@ class Display {
     }
   }
 
-  std::optional<double> FirstDrawn(xcb_window_t window, double mappedMs) const
+  [[nodiscard]] std::optional<double> FirstDrawn(xcb_window_t window, double mappedMs) const
   {
     for (const Drawing& drawing : drawn_) {
       if (drawing.window == window && drawing.ms >= mappedMs && InContent(drawing)) {

@@ -224,6 +224,8 @@ std::string GuidName(const GUID& id)
 class Recorder final : public IAccPropServices {
  public:
   explicit Recorder(IAccPropServices* real) : real_(real) {}
+  // Release deletes it, when the last reference goes.
+  virtual ~Recorder() = default;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
   Recorder(Recorder&&) = delete;
@@ -267,10 +269,12 @@ class Recorder final : public IAccPropServices {
                              VARIANT var) override
   {
     const HRESULT result = real_->SetHwndProp(hwnd, object, child, prop, var);
+    // NOLINTBEGIN(cppcoreguidelines-pro-type-union-access): a VARIANT is a tagged union.
     gWatch.sets.push_back(Cat({"{\"id\":", Number(GetDlgCtrlID(hwnd)), ",\"object\":",
                                Number(static_cast<LONG>(object)), ",\"child\":", Number(child),
                                ",\"property\":", GuidName(prop), ",\"type\":", Number(var.vt),
                                ",\"value\":", Number(var.vt == VT_I4 ? var.lVal : -1), "}"}));
+    // NOLINTEND(cppcoreguidelines-pro-type-union-access)
     return result;
   }
   HRESULT WINAPI SetHwndPropStr(HWND hwnd, DWORD object, DWORD child, MSAAPROPID prop,
@@ -328,7 +332,6 @@ class Recorder final : public IAccPropServices {
   }
 
  private:
-  ~Recorder() = default;
   IAccPropServices* real_;
   LONG refs_ = 1;
 };
@@ -336,6 +339,13 @@ class Recorder final : public IAccPropServices {
 // Makes a recorder around a new system service.
 class RecorderFactory final : public IClassFactory {
  public:
+  RecorderFactory() = default;
+  virtual ~RecorderFactory() = default;
+  RecorderFactory(const RecorderFactory&) = delete;
+  RecorderFactory& operator=(const RecorderFactory&) = delete;
+  RecorderFactory(RecorderFactory&&) = delete;
+  RecorderFactory& operator=(RecorderFactory&&) = delete;
+
   HRESULT WINAPI QueryInterface(REFIID iid, void** out) override
   {
     if (iid == IID_IUnknown || iid == IID_IClassFactory) {
