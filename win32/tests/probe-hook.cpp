@@ -209,6 +209,8 @@ constexpr DWORD kLiveRegionChanged = 0x8019;
 
 struct Watch {
   bool started = false;
+  bool missing = false;           // the class refuses, as where there is no service
+  int asked = 0;                  // times the program asked for a service
   int created = 0;                // services the program made
   std::vector<std::string> sets;  // each SetHwndProp, as JSON
   std::vector<std::string> events;
@@ -364,6 +366,10 @@ class RecorderFactory final : public IClassFactory {
     if (outer != nullptr) {
       return CLASS_E_NOAGGREGATION;
     }
+    ++gWatch.asked;
+    if (gWatch.missing) {
+      return REGDB_E_CLASSNOTREG;
+    }
     IAccPropServices* real = nullptr;
     if (const HRESULT hr = real_->CreateInstance(nullptr, kAccPropServicesInterface,
                                                  reinterpret_cast<void**>(&real));
@@ -421,11 +427,14 @@ std::string StartWatch()
   return "null";
 }
 
-std::string Live()
+// `missing`, the first time: the service's class answers as on a system
+// that has none.
+std::string Live(bool missing)
 {
   std::string problem = "null";
   if (!gWatch.started) {
     gWatch.started = true;
+    gWatch.missing = missing;
     problem = StartWatch();
   }
   const auto list = [](const std::vector<std::string>& items) {
@@ -435,8 +444,9 @@ std::string Live()
     }
     return out + "]";
   };
-  return Cat({"{\"problem\":", problem, ",\"created\":", Number(gWatch.created),
-              ",\"sets\":", list(gWatch.sets), ",\"events\":", list(gWatch.events), "}"});
+  return Cat({"{\"problem\":", problem, ",\"asked\":", Number(gWatch.asked),
+              ",\"created\":", Number(gWatch.created), ",\"sets\":", list(gWatch.sets),
+              ",\"events\":", list(gWatch.events), "}"});
 }
 
 // The window's icons, as big as they are.
@@ -491,7 +501,8 @@ __declspec(dllexport) LRESULT CALLBACK ProbeCallWndProc(int code, WPARAM wParam,
         Answer(Menu(call->hwnd));
         break;
       case love::probe::kAskLive:
-        Answer(Live());
+      case love::probe::kAskLiveMissing:
+        Answer(Live(call->wParam == love::probe::kAskLiveMissing));
         break;
       case love::probe::kAskIcons:
         Answer(Icons(call->hwnd));

@@ -462,6 +462,10 @@ int wmain(int argc, wchar_t** argv)
     Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskLive));
     return 0;
   }
+  if (command == L"live-missing" && argc == 2) {
+    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskLiveMissing));
+    return 0;
+  }
   if (command == L"icons" && argc == 2) {
     Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskIcons));
     return 0;

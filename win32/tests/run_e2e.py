@@ -821,7 +821,35 @@ def case_live_region(p, env):
           f"the events raised: {live['events']}")
     check(live["sets"] == [memo | {"property": "LiveSetting", "type": VT_I4, "value": POLITE}],
           f"the properties set: {live['sets']}")
-    check(live["created"] == 1, f"{live['created']} property services made")
+    check(live["asked"] == 1 and live["created"] == 1,
+          f"asked for the property service {live['asked']} times, made {live['created']}")
+
+
+def case_live_region_without_service(p, env):
+    # Where the system has no property service (before Windows 8, or one
+    # without it), the program asks once and goes on as before, raising no
+    # event: the watch makes the service's class refuse, as such a system
+    # does. The event would be raised inside Predict, before the box is read
+    # back from outside, so its absence is seen once the paragraph is.
+    d = env["desktop"]
+    live = p.probe("live-missing")
+    check(live is not None and live["problem"] is None, f"the watch did not start: {live}")
+    names_typed_to_predict(p, env)
+    d.keys("Return")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6] and
+               s["focus"] == "Edit1", "the paragraph for 6")
+    d.keys("End")
+    d.type("a")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchaia" and
+               s["controls"]["Memo1"]["text"] == "", "Somchaia typed, the box emptied")
+    d.click(*p.centre("BitBtn1"))
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] in env["paragraph"].values(),
+               "the paragraph for Somchaia")
+    live = p.probe("live")
+    check(live["asked"] == 1, f"asked for the missing service {live['asked']} times, not once")
+    check(live["created"] == 0 and live["sets"] == [] and live["events"] == [],
+          f"told a reader without the service: {live}")
+    check(p.process.poll() is None, "the program ended")
 
 
 def case_icons(p, env):
@@ -1230,6 +1258,9 @@ RUNS = [
         ], [
             ("each prediction, the same one too, is a live-region event a screen reader speaks;"
              " typing raises none", case_live_region),
+        ], [
+            ("where the system has no property service, Predict works as before and raises no"
+             " live-region event", case_live_region_without_service),
         ], [
             ("Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6", case_keyboard_walk),
             ("a keystroke in Edit1 clears the prediction, in Edit2 it does not", case_typing_clears),
