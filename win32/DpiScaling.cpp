@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 
 namespace love::win32 {
 
@@ -75,6 +76,37 @@ UINT SystemDpi()
 {
   static const auto getDpiForSystem = User32Function<UINT(WINAPI*)()>("GetDpiForSystem");
   return getDpiForSystem != nullptr ? getDpiForSystem() : ScreenDpi();
+}
+
+int SystemMetricFor(int index, UINT dpi)
+{
+  // GetSystemMetricsForDpi exists from Windows 10 1607 on; before that the
+  // metrics are those of the system DPI, the only one.
+  static const auto forDpi = User32Function<int(WINAPI*)(int, UINT)>("GetSystemMetricsForDpi");
+  if (forDpi != nullptr) {
+    return forDpi(index, dpi);
+  }
+  return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+}
+
+void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi)
+{
+  for (const auto& [which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                             std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+    // Not shared: a shared icon is the first size loaded, whatever is asked.
+    auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
+                                               SystemMetricFor(width, dpi),
+                                               SystemMetricFor(height, dpi), 0));
+    if (icon == nullptr) {
+      continue;
+    }
+    // The one it replaces is ours from an earlier DPI, or none.
+    if (auto* old = reinterpret_cast<HICON>(SendMessageW(
+            window, WM_SETICON, static_cast<WPARAM>(which), reinterpret_cast<LPARAM>(icon)));
+        old != nullptr) {
+      DestroyIcon(old);
+    }
+  }
 }
 
 RECT CentredOnScreen(HMONITOR monitor, int width, int height)

@@ -22,6 +22,13 @@ namespace love::win32 {
 // The DPI of the primary monitor, for placing a window before it exists.
 [[nodiscard]] UINT SystemDpi();
 
+// A system metric (a size in pixels) for a window at `dpi`.
+[[nodiscard]] int SystemMetricFor(int index, UINT dpi);
+
+// Gives `window` the icon resource `iconId` in the sizes its caption and the
+// task bar ask for at `dpi`, each image the one drawn for that size.
+void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi);
+
 // A rectangle of the given size at the centre of the whole monitor (not its
 // work area).
 [[nodiscard]] RECT CentredOnScreen(HMONITOR monitor, int width, int height);

@@ -58,12 +58,15 @@ void LayOut(HWND box, Box& state)
   const int gap = Scale(10, dpi);
   const int iconSize = GetSystemMetrics(SM_CXICON);
 
-  HWND icon = Child(box, L"Static", nullptr, SS_ICON, -1);
+  // Each static is a group of its own, so that the arrow keys, which move
+  // within a group, find no other control beside OK and leave the focus
+  // there, as in a message box.
+  HWND icon = Child(box, L"Static", nullptr, SS_ICON | WS_GROUP, -1);
   SendMessageW(icon, STM_SETICON,
                reinterpret_cast<WPARAM>(
                    LoadImageW(nullptr, IDI_ERROR, IMAGE_ICON, iconSize, iconSize, LR_SHARED)),
                0);
-  HWND message = Child(box, L"Static", state.text->c_str(), SS_LEFT | SS_NOPREFIX, -1);
+  HWND message = Child(box, L"Static", state.text->c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP, -1);
   HWND ok = Child(box, L"Button", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK);
   for (HWND control : {message, ok}) {
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);

@@ -10,6 +10,14 @@
 // each would end in the handler above. They abort at once instead. The
 // runtime's own ones build their exception from a reference-counted string,
 // which drags that whole second string class into the exe (some 60 KB).
+//
+// No public interface does either: std::set_terminate changes the handler
+// while the program runs but leaves the default one linked in, and
+// -fno-exceptions changes the program's own code, not the runtime's throw
+// points, which its headers call out of line. So both lean on the runtime's
+// insides, here alone; win32/tests/check_exe.py names what they assume and
+// fails plainly where a new toolchain no longer takes these stand-ins (its
+// verbose handler or its exception types back in the exe).
 
 #include <bits/functexcept.h>
 #include <cstdlib>

@@ -10,6 +10,7 @@
 #include "DialogKeys.h"
 #include "DpiScaling.h"
 #include "ErrorBox.h"
+#include "LiveRegion.h"
 #include "LoveNumber.h"
 #include "NameField.h"
 #include "NameFilter.h"
@@ -98,6 +99,8 @@ void TForm1::BitBtn1Click(HWND /*sender*/) const
   SetWindowTextW(Memo1, L"");
   const int loveNumber = love::CalcLoveNumber(yourName, loverName);
   love::win32::ShowPrediction(Memo1, loveNumber);
+  // Read out by a screen reader, even when the paragraph is the one shown.
+  love::win32::AnnounceLiveRegion(Memo1);
   FocusControl(Edit1);
 }
 
@@ -173,12 +176,7 @@ TForm1::TForm1(HINSTANCE instance)
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::WindowProc;
   windowClass.hInstance = instance;
-  windowClass.hIcon =
-      static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_LOVEPREDICT), IMAGE_ICON,
-                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_LOVEPREDICT),
-                                                      IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                      GetSystemMetrics(SM_CYSMICON), 0));
+  // The icons are the window's, loaded for its DPI (ApplyDpi).
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
@@ -286,6 +284,7 @@ void TForm1::ApplyDpi(UINT dpi)
 {
   HFONT oldFont = font_;
   font_ = love::win32::CreateDescribedFont(description_, dpi);
+  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
   love::win32::LayOutControls(handle_, description_, dpi, font_);
   if (oldFont != nullptr) {
     DeleteObject(oldFont);

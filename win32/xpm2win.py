@@ -12,9 +12,9 @@ colours are written with 4 bits a pixel, as drawn. In an icon the XPM colour
 their transparent colour instead), so "None" is an error there.
 
 An icon holds the picture as drawn (16 colours, the size of the artwork) and,
-for the sizes Windows asks for in its shell and caption bars, 16, 24, 32 and
-48 px images with 32 bits a pixel, each stored as a PNG (Windows reads PNG
-images in an icon since Vista, at any size; a 32-bit DIB is four to eight
+for every size Windows asks for in its shell, caption and task bars (at 100
+to 200 % scale), 16, 20, 24, 32, 40, 48, 64 and 256 px images with 32 bits a
+pixel, each stored as a PNG (Windows reads PNG images in an icon since Vista, at any size; a 32-bit DIB is four to eight
 times larger). Each pixel of those is
 the area-weighted mean of the artwork pixels it covers (a box filter, in
 premultiplied alpha), so whole multiples stay crisp blocks and other sizes
@@ -29,7 +29,7 @@ import struct
 import sys
 import zlib
 
-ICON_SIZES = (16, 24, 32, 48, 256)
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
 
 
 def parse_xpm(path):

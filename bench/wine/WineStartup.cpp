@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Times Windows programs' start-up under Wine: from the fork that execs
-// `wine PROGRAM` to the moment the program's top-level window is mapped on
-// the X display, with the peak resident set of the program's process up to
-// then (wait4's ru_maxrss) and its CPU time. The programs take turns, each
+// `wine PROGRAM` to the first frame the program draws into its top-level
+// window's content after the window is mapped on the X display (the Damage
+// extension tells), with the time to the map beside it, the peak resident
+// set of the program's process up to then (wait4's ru_maxrss) and its CPU
+// time. The programs take turns, each
 // round starting with the next one; figures are medians with their spread,
 // and each ratio is the median of the per-round ratios of the first program
 // to one of the others, its baselines.
@@ -17,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include "Median.h"
@@ -40,7 +43,8 @@ namespace {
 using love::bench::Median;
 
 struct Run {
-  double ms = 0;
+  double ms = 0;        // exec to the first frame drawn
+  double mappedMs = 0;  // exec to the window mapped
   double cpuMs = 0;
   double rssKiB = 0;
 };
@@ -61,6 +65,18 @@ class Display {
       return;
     }
     atomPid_ = Atom("_NET_WM_PID");
+    // The Damage extension says when a window's content is drawn.
+    std::unique_ptr<xcb_damage_query_version_reply_t, decltype(&std::free)> version(
+        xcb_damage_query_version_reply(
+            connection_,
+            xcb_damage_query_version(connection_, XCB_DAMAGE_MAJOR_VERSION,
+                                     XCB_DAMAGE_MINOR_VERSION),
+            nullptr),
+        &std::free);
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection_, &xcb_damage_id);
+    if (version && damage != nullptr && damage->present != 0) {
+      damageEvent_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+    }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
@@ -72,26 +88,37 @@ class Display {
   Display(Display&&) = delete;
   Display& operator=(Display&&) = delete;
 
-  [[nodiscard]] bool ok() const { return xcb_connection_has_error(connection_) == 0; }
+  [[nodiscard]] bool ok() const
+  {
+    return xcb_connection_has_error(connection_) == 0 && damageEvent_ != 0;
+  }
 
   // Waits for a mapped top-level window of process pid; returns it, or
-  // nothing after timeoutMs.
+  // nothing after timeoutMs. Every new top-level is watched for drawing from
+  // its creation on, so that none is missed.
   std::optional<xcb_window_t> WaitForMappedWindow(pid_t pid, double timeoutMs)
   {
     const double deadline = NowMs() + timeoutMs;
+    drawn_.clear();
     while (NowMs() < deadline) {
       std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
           NextEvent(deadline - NowMs()), &std::free);
       if (!event) {
         continue;
       }
-      switch (event->response_type & 0x7f) {
+      const auto type = static_cast<uint8_t>(event->response_type & 0x7f);
+      if (type == damageEvent_) {
+        NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
+        continue;
+      }
+      switch (type) {
         case XCB_CREATE_NOTIFY: {
           // A new top-level: watch it for its own map, wherever a window
           // manager puts it, and catch one mapped before we looked.
           const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event.get());
           const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
           xcb_change_window_attributes(connection_, created->window, XCB_CW_EVENT_MASK, &mask);
+          Watch(created->window);
           if (IsMapped(created->window) && PidOf(created->window) == pid) {
             return created->window;
           }
@@ -106,6 +133,25 @@ class Display {
         }
         default:
           break;
+      }
+    }
+    return std::nullopt;
+  }
+
+  // Waits for the first frame drawn into the window's content after it was
+  // mapped at mappedMs (its frame does not count); returns when, or nothing
+  // after timeoutMs.
+  std::optional<double> WaitForDrawn(xcb_window_t window, double mappedMs, double timeoutMs)
+  {
+    const double deadline = NowMs() + timeoutMs;
+    while (NowMs() < deadline) {
+      if (const auto found = FirstDrawn(window, mappedMs)) {
+        return found;
+      }
+      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+          NextEvent(deadline - NowMs()), &std::free);
+      if (event && (event->response_type & 0x7f) == damageEvent_) {
+        NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
       }
     }
     return std::nullopt;
@@ -127,6 +173,56 @@ class Display {
   }
 
  private:
+  struct Drawing {
+    xcb_window_t window;
+    double ms;
+    xcb_rectangle_t area;
+    xcb_rectangle_t geometry;
+  };
+
+  // Whether a drawing reaches into the window's content: Wine draws the
+  // frame of a window itself (at map, before the content), and at 96 dpi its
+  // caption and borders keep within 30 px at the top and 8 px at the sides
+  // and the bottom.
+  static bool InContent(const Drawing& drawing)
+  {
+    const int left = drawing.area.x;
+    const int top = drawing.area.y;
+    const int right = left + drawing.area.width;
+    const int bottom = top + drawing.area.height;
+    const int width = drawing.geometry.width;
+    const int height = drawing.geometry.height;
+    return left < width - 8 && right > 8 && top < height - 8 && bottom > 30;
+  }
+
+  void Watch(xcb_window_t window)
+  {
+    const xcb_damage_damage_t damage = xcb_generate_id(connection_);
+    xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    xcb_flush(connection_);
+  }
+
+  void NoteDamage(const xcb_damage_notify_event_t& damage)
+  {
+    drawn_.push_back(Drawing{damage.drawable, NowMs(), damage.area, damage.geometry});
+    if (std::getenv("LOVE_BENCH_DAMAGE") != nullptr) {
+      std::cerr << "damage " << damage.drawable << " " << damage.area.x << "," << damage.area.y
+                << " " << damage.area.width << "x" << damage.area.height << " at "
+                << damage.geometry.width << "x" << damage.geometry.height << " " << std::fixed
+                << std::setprecision(1) << NowMs() << "\n";
+    }
+  }
+
+  [[nodiscard]] std::optional<double> FirstDrawn(xcb_window_t window, double mappedMs) const
+  {
+    for (const Drawing& drawing : drawn_) {
+      if (drawing.window == window && drawing.ms >= mappedMs && InContent(drawing)) {
+        return drawing.ms;
+      }
+    }
+    return std::nullopt;
+  }
+
   xcb_generic_event_t* NextEvent(double timeoutMs)
   {
     if (xcb_generic_event_t* queued = xcb_poll_for_event(connection_)) {
@@ -173,6 +269,8 @@ class Display {
   xcb_connection_t* connection_;
   xcb_window_t root_ = XCB_WINDOW_NONE;
   xcb_atom_t atomPid_ = XCB_ATOM_NONE;
+  uint8_t damageEvent_ = 0;
+  std::vector<Drawing> drawn_;
 };
 
 std::optional<Run> StartOnce(Display& display, const char* wine, const char* program)
@@ -188,12 +286,18 @@ std::optional<Run> StartOnce(Display& display, const char* wine, const char* pro
   }
   const std::optional<xcb_window_t> window = display.WaitForMappedWindow(pid, 60'000);
   const double mapped = NowMs();
+  const std::optional<double> drawn =
+      window ? display.WaitForDrawn(*window, mapped, 30'000) : std::nullopt;
   kill(pid, SIGKILL);
   int status = 0;
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   if (!window) {
     std::cerr << "wine-startup: " << program << " mapped no window\n";
+    return std::nullopt;
+  }
+  if (!drawn) {
+    std::cerr << "wine-startup: " << program << " drew nothing in its window\n";
     return std::nullopt;
   }
   // The next round starts once Wine has let go of this one.
@@ -203,7 +307,7 @@ std::optional<Run> StartOnce(Display& display, const char* wine, const char* pro
   };
   // In KiB on Linux. NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's rusage.
   const auto rssKiB = static_cast<double>(usage.ru_maxrss);
-  return Run{mapped - start, ms(usage.ru_utime) + ms(usage.ru_stime), rssKiB};
+  return Run{*drawn - start, mapped - start, ms(usage.ru_utime) + ms(usage.ru_stime), rssKiB};
 }
 
 std::string Spread(const std::vector<double>& values, int precision)
@@ -247,33 +351,40 @@ int main(int argc, char* argv[])
     }
   }
 
-  std::cout << "Start-up under Wine, exec to window mapped (" << rounds << " rounds after "
-            << kWarmUp << " warm-up); median [min, max]\n";
+  std::cout << "Start-up under Wine, exec to the window's first drawn frame, and to its map ("
+            << rounds << " rounds after " << kWarmUp << " warm-up); median [min, max]\n";
   for (std::size_t i = 0; i < programs.size(); ++i) {
     std::vector<double> ms;
+    std::vector<double> mapped;
+    std::vector<double> afterMap;
     std::vector<double> cpu;
     std::vector<double> rss;
     for (const Run& run : runs[i]) {
       ms.push_back(run.ms);
+      mapped.push_back(run.mappedMs);
+      afterMap.push_back(run.ms - run.mappedMs);
       cpu.push_back(run.cpuMs);
       rss.push_back(run.rssKiB);
     }
-    std::cout << "  " << programs[i] << "\n    time " << Spread(ms, 1) << " ms, CPU "
+    std::cout << "  " << programs[i] << "\n    drawn " << Spread(ms, 1) << " ms (mapped "
+              << Spread(mapped, 1) << " ms, mapped to drawn " << Spread(afterMap, 1) << " ms), CPU "
               << Spread(cpu, 1) << " ms, peak RSS " << Spread(rss, 0) << " KiB\n";
   }
   for (std::size_t i = 1; i < programs.size(); ++i) {
     std::vector<double> timeRatio;
+    std::vector<double> mappedRatio;
     std::vector<double> rssRatio;
     for (std::size_t r = 0; r < runs[i].size(); ++r) {
       timeRatio.push_back(runs[0][r].ms / runs[i][r].ms);
+      mappedRatio.push_back(runs[0][r].mappedMs / runs[i][r].mappedMs);
       rssRatio.push_back(runs[0][r].rssKiB / runs[i][r].rssKiB);
     }
     const double t = Median(timeRatio);
     const double m = Median(rssRatio);
-    std::cout << "  " << programs[0] << " / " << programs[i] << ": time " << Spread(timeRatio, 3)
-              << ", peak RSS " << Spread(rssRatio, 3) << "\n    targets: time <= 1.10 "
-              << (t <= 1.10 ? "met" : "missed") << ", peak RSS <= 1.05 "
-              << (m <= 1.05 ? "met" : "missed") << '\n';
+    std::cout << "  " << programs[0] << " / " << programs[i] << ": drawn " << Spread(timeRatio, 3)
+              << " (mapped " << Spread(mappedRatio, 3) << "), peak RSS " << Spread(rssRatio, 3)
+              << "\n    targets: drawn <= 1.05 " << (t <= 1.05 ? "met" : "missed")
+              << ", peak RSS <= 1.05 " << (m <= 1.05 ? "met" : "missed") << '\n';
   }
   return 0;
 }

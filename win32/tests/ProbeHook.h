@@ -19,7 +19,11 @@ inline constexpr const char* kHookProc = "ProbeCallWndProc";
 inline constexpr const wchar_t* kHookDll = L"love-predict-probe-hook.dll";
 
 // wParam of the message: what to read.
-enum : WPARAM { kAskFonts = 1, kAskMenu = 2 };
+// kAskLive: the first time, starts watching what the program tells a screen
+// reader (the hook then stays in the program); every time, what it has told
+// since. kAskLiveMissing: the same, the first time with the property service
+// refused, as on a system without it. kAskIcons: the window's icons.
+enum : WPARAM { kAskFonts = 1, kAskMenu = 2, kAskLive = 3, kAskIcons = 4, kAskLiveMissing = 5 };
 
 // UTF-16 to UTF-8 and back, for what the probe prints and reads. The
 // program's own converters are not used: the probe checks what they gave.

@@ -458,6 +458,18 @@ int wmain(int argc, wchar_t** argv)
     Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskFonts));
     return 0;
   }
+  if (command == L"live" && argc == 2) {
+    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskLive));
+    return 0;
+  }
+  if (command == L"live-missing" && argc == 2) {
+    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskLiveMissing));
+    return 0;
+  }
+  if (command == L"icons" && argc == 2) {
+    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskIcons));
+    return 0;
+  }
   if (command == L"menu" && argc == 2) {
     Print(AskInside(OpenMenu(), love::probe::kAskMenu));
     return 0;

@@ -81,8 +81,9 @@ UNMAPPED_FACE = "Loma"
 # The context menus' entries, as the Qt program has them in Thai ("&" before
 # the access key; a separator is empty). Windows' edit keeps one level of
 # undo, which undoes itself, so there is no redo entry.
-NAME_FIELD_MENU = ["เลิกทำ(&U)", "", "ตัด(&T)", "คัดลอก(&C)", "วาง(&P)", "ลบ", "", "เลือกทั้งหมด"]
-READ_ONLY_MENU = ["คัดลอก(&C)", "", "เลือกทั้งหมด"]
+NAME_FIELD_MENU = ["เลิกทำ(&U)", "", "ตัด(&T)", "คัดลอก(&C)", "วาง(&P)", "ลบ(&D)", "",
+                   "เลือกทั้งหมด(&A)"]
+READ_ONLY_MENU = ["คัดลอก(&C)", "", "เลือกทั้งหมด(&A)"]
 # Paragraphs that need more lines than the box shows at the designed size
 # however their lines break: with every rule given up (only the words kept
 # whole hold), paragraph 0 still takes 10 lines of 18 px at 96 dpi in Loma
@@ -113,6 +114,11 @@ ES_MULTILINE = 0x0004
 ES_READONLY = 0x0800
 ES_AUTOHSCROLL = 0x0080
 NO_LIMIT = 0x7FFFFFFE  # EM_SETLIMITTEXT 0 on a single-line edit
+IDC_MEMO1 = 1001  # win32/resource.h
+OBJID_CLIENT = -4
+CHILDID_SELF = 0
+VT_I4 = 3
+POLITE = 1  # UI Automation's LiveSetting: Off 0, Polite 1, Assertive 2
 
 
 class Failure(Exception):
@@ -744,6 +750,124 @@ def refused(field, keys, typed=None, needs_clipboard=False):
     return case
 
 
+def case_own_error_box_keys(p, env):
+    # The program's own error box (where Tahoma has no Thai) takes every key
+    # as a message box does: the keys that move the focus in a dialog leave
+    # it on OK, the one button; the keys that close a message box close it.
+    check(env["face"] != "Tahoma", "the system's own box is up here, not the program's")
+    d = env["desktop"]
+    if p.last["focus"] != "Edit2":
+        d.keys("Tab")
+        p.wait_focus("Edit2")
+    before = p.state()["controls"]["Edit2"]["text"]
+
+    def open_box():
+        d.keys("5")
+        p.wait_for(lambda s: s["errorBox"] is not None and s["focus"] == "Button",
+                   "the error box, the focus on OK")
+
+    def closed(how):
+        s = p.wait_for(lambda s: s["errorBox"] is None and s["focus"] == "Edit2",
+                       f"the error box closed by {how}")
+        check(s["controls"]["Edit2"]["text"] == before, f"{how} changed Edit2")
+
+    # Space clicks only a focused button: that it still closes the box shows
+    # the key before it left the focus on OK.
+    for key in ("Up", "Down", "Left", "Right", "Tab", "shift+Tab"):
+        open_box()
+        d.keys(key, "space")
+        closed(f"{key} then Space (if it stays open, {key} moved the focus off OK)")
+    # Alt+F4 is the window manager's too (openbox closes the window with it),
+    # as on a user's desktop; either way the box gets the close command.
+    for key in ("Return", "KP_Enter", "space", "Escape", "alt+F4"):
+        open_box()
+        d.keys(key)
+        closed(key)
+    check(p.process.poll() is None, "the program ended")
+
+
+def case_live_region(p, env):
+    # What a screen reader hears, watched inside the program (the probe's
+    # hook): the prediction box is marked a polite live region once, at the
+    # first prediction, and every prediction raises the live-region event,
+    # with the paragraph in the box; typing raises none. The watch starts
+    # before anything is predicted, on a program just started.
+    d = env["desktop"]
+    live = p.probe("live")
+    check(live is not None and live["problem"] is None, f"the watch did not start: {live}")
+    check(live["sets"] == [] and live["events"] == [], f"told a reader before a prediction: {live}")
+
+    def wait_live(count, what):
+        deadline = time.monotonic() + 15
+        while True:
+            live = p.probe("live")
+            if len(live["events"]) >= count:
+                return live
+            check(time.monotonic() < deadline, f"no live-region event for {what}: {live}")
+            time.sleep(0.1)
+
+    six = env["paragraph"][6]
+    names_typed_to_predict(p, env)
+    d.keys("Return")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == six, "the paragraph for 6")
+    wait_live(1, "the first prediction")
+    # The same paragraph again, from a click on Predict.
+    d.click(*p.centre("BitBtn1"))
+    wait_live(2, "the same paragraph predicted again")
+    # A letter typed in Edit1 empties the box; then Predict once more.
+    d.keys("End")
+    d.type("a")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchaia" and
+               s["controls"]["Memo1"]["text"] == "", "Somchaia typed, the box emptied")
+    d.click(*p.centre("BitBtn1"))
+    other = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] != "",
+                       "the paragraph for Somchaia")["controls"]["Memo1"]["text"]
+    live = wait_live(3, "the third prediction")
+    memo = {"id": IDC_MEMO1, "object": OBJID_CLIENT, "child": CHILDID_SELF}
+    check(live["events"] == [memo | {"text": text} for text in (six, six, other)],
+          f"the events raised: {live['events']}")
+    check(live["sets"] == [memo | {"property": "LiveSetting", "type": VT_I4, "value": POLITE}],
+          f"the properties set: {live['sets']}")
+    check(live["asked"] == 1 and live["created"] == 1,
+          f"asked for the property service {live['asked']} times, made {live['created']}")
+
+
+def case_live_region_without_service(p, env):
+    # Where the system has no property service (before Windows 8, or one
+    # without it), the program asks once and goes on as before, raising no
+    # event: the watch makes the service's class refuse, as such a system
+    # does. The event would be raised inside Predict, before the box is read
+    # back from outside, so its absence is seen once the paragraph is.
+    d = env["desktop"]
+    live = p.probe("live-missing")
+    check(live is not None and live["problem"] is None, f"the watch did not start: {live}")
+    names_typed_to_predict(p, env)
+    d.keys("Return")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] == env["paragraph"][6] and
+               s["focus"] == "Edit1", "the paragraph for 6")
+    d.keys("End")
+    d.type("a")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchaia" and
+               s["controls"]["Memo1"]["text"] == "", "Somchaia typed, the box emptied")
+    d.click(*p.centre("BitBtn1"))
+    p.wait_for(lambda s: s["controls"]["Memo1"]["text"] in env["paragraph"].values(),
+               "the paragraph for Somchaia")
+    live = p.probe("live")
+    check(live["asked"] == 1, f"asked for the missing service {live['asked']} times, not once")
+    check(live["created"] == 0 and live["sets"] == [] and live["events"] == [],
+          f"told a reader without the service: {live}")
+    check(p.process.poll() is None, "the program ended")
+
+
+def case_icons(p, env):
+    # The caption and the task bar ask for 16 and 32 px at 96 dpi, scaled
+    # with the DPI; the window's icons are those sizes.
+    icons = p.probe("icons")
+    dpi = env["dpi"]
+    check(icons["small"] == [scale(16, dpi)] * 2 and icons["big"] == [scale(32, dpi)] * 2,
+          f"at {dpi} dpi the window's icons are {icons}")
+
+
 def case_surrogate_pair(p, env):
     # Wine's X keyboard cannot type a character beyond 16 bits, so its two
     # UTF-16 halves are posted as the keyboard driver would post them.
@@ -828,9 +952,9 @@ def check_menu(menu, s, env, field, clipboard):
     length = len(control["text"])
     enabled = {
         "เลิกทำ(&U)": control["canUndo"],
-        "ตัด(&T)": start != end, "คัดลอก(&C)": start != end, "ลบ": start != end,
+        "ตัด(&T)": start != end, "คัดลอก(&C)": start != end, "ลบ(&D)": start != end,
         "วาง(&P)": clipboard != "",
-        "เลือกทั้งหมด": length != 0 and (start, end) != (0, length),
+        "เลือกทั้งหมด(&A)": length != 0 and (start, end) != (0, length),
     }
     for item in menu["items"]:
         if item["separator"]:
@@ -903,32 +1027,64 @@ def case_menus(p, env):
     # its access key brings the deleted text back.
     menu, s = open_menu(p, env, "Edit1", "shift+F10")
     check_menu(menu, s, env, "Edit1", "Somchai")
-    choose(p, env, menu, "เลือกทั้งหมด")
+    choose(p, env, menu, "เลือกทั้งหมด(&A)")
     p.wait_for(lambda s: s["controls"]["Edit1"]["sel"] == [0, 7], "Select All from the menu")
     menu, s = open_menu(p, env, "Edit1", "mouse")
     check_menu(menu, s, env, "Edit1", "Somchai")
-    choose(p, env, menu, "ลบ")
+    choose(p, env, menu, "ลบ(&D)")
     p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "", "Delete from the menu")
     menu, s = open_menu(p, env, "Edit1", "shift+F10")
     check_menu(menu, s, env, "Edit1", "Somchai")
     choose(p, env, menu, "เลิกทำ(&U)", by_key="u")
     p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Undo from the menu")
 
+    # Select All and Delete by their access keys, from Shift+F10.
+    d.keys("End")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["sel"] == [7, 7], "the caret at the end of Edit1")
+    menu, s = open_menu(p, env, "Edit1", "shift+F10")
+    check_menu(menu, s, env, "Edit1", "Somchai")
+    choose(p, env, menu, "เลือกทั้งหมด(&A)", by_key="a")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["sel"] == [0, 7], "Select All by its key A")
+    menu, s = open_menu(p, env, "Edit1", "shift+F10")
+    check_menu(menu, s, env, "Edit1", "Somchai")
+    choose(p, env, menu, "ลบ(&D)", by_key="d")
+    p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "", "Delete by its key D")
+    menu, s = open_menu(p, env, "Edit1", "shift+F10")
+    choose(p, env, menu, "เลิกทำ(&U)", by_key="u")
+    s = p.wait_for(lambda s: s["controls"]["Edit1"]["text"] == "Somchai", "Undo from the menu")
+
     # The read-only box: a right click gives it the focus; Copy is there
-    # once something is selected.
-    if memo:
-        menu, s = open_menu(p, env, "Memo1", "mouse")
-        check_menu(menu, s, env, "Memo1", "Somchai")
-        choose(p, env, menu, "เลือกทั้งหมด")
-        p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
-                   "Select All in the prediction box")
-        menu, s = open_menu(p, env, "Memo1", "shift+F10")
-        check_menu(menu, s, env, "Memo1", "Somchai")
-        choose(p, env, menu, "คัดลอก(&C)", by_key="c")
-        deadline = time.monotonic() + 15
-        while p.probe("clipboard") != memo:
-            check(time.monotonic() < deadline, "Copy did not put the prediction on the clipboard")
-            time.sleep(0.1)
+    # once something is selected. Typing in Edit1 emptied it: a prediction
+    # first (Edit2 given a name where it has none).
+    if not s["controls"]["Edit2"]["text"]:
+        d.click(*p.centre("Edit2"))
+        p.wait_focus("Edit2")
+        d.type("x")
+        p.wait_for(lambda s: s["controls"]["Edit2"]["text"] == "x", "Edit2 = x")
+    d.click(*p.centre("BitBtn1"))
+    memo = p.wait_for(lambda s: s["controls"]["Memo1"]["text"] != "",
+                      "a prediction")["controls"]["Memo1"]["text"]
+    menu, s = open_menu(p, env, "Memo1", "mouse")
+    check_menu(menu, s, env, "Memo1", "Somchai")
+    choose(p, env, menu, "เลือกทั้งหมด(&A)")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
+               "Select All in the prediction box")
+    menu, s = open_menu(p, env, "Memo1", "shift+F10")
+    check_menu(menu, s, env, "Memo1", "Somchai")
+    choose(p, env, menu, "คัดลอก(&C)", by_key="c")
+    deadline = time.monotonic() + 15
+    while p.probe("clipboard") != memo:
+        check(time.monotonic() < deadline, "Copy did not put the prediction on the clipboard")
+        time.sleep(0.1)
+    # Select All by its key A, from a selection cleared by Home.
+    d.keys("ctrl+Home")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, 0],
+               "the prediction box's selection cleared")
+    menu, s = open_menu(p, env, "Memo1", "shift+F10")
+    check_menu(menu, s, env, "Memo1", memo)
+    choose(p, env, menu, "เลือกทั้งหมด(&A)", by_key="a")
+    p.wait_for(lambda s: s["controls"]["Memo1"]["sel"] == [0, len(memo)],
+               "Select All by its key A in the prediction box")
     d.click(*p.centre("Edit1"))
     p.wait_focus("Edit1")
 
@@ -1115,6 +1271,13 @@ RUNS = [
             ("each caption comes right before its box in the window order, and the buttons"
              " say what they do", case_screen_reader_names),
             ("Tab visits Memo1, Edit1, Edit2, Close, Predict; Escape closes nothing", case_tab_order),
+            ("the window's icons are the sizes for 96 dpi", case_icons),
+        ], [
+            ("each prediction, the same one too, is a live-region event a screen reader speaks;"
+             " typing raises none", case_live_region),
+        ], [
+            ("where the system has no property service, Predict works as before and raises no"
+             " live-region event", case_live_region_without_service),
         ], [
             ("Somchai, Enter, Malee, Enter, Enter shows the paragraph for 6", case_keyboard_walk),
             ("a keystroke in Edit1 clears the prediction, in Edit2 it does not", case_typing_clears),
@@ -1152,12 +1315,14 @@ RUNS = [
     ("Loma", 144, None, [[
         ("at 144 dpi the window and its controls scale by 1.5", case_start_layout),
         ("at 144 dpi the glyphs and the icon show", case_artwork),
+        ("the window's icons are the sizes for 144 dpi", case_icons),
     ], grid("Loma", 144) + [
         ("a mouse click on Close ends the program with status 0", case_close_mouse),
     ]]),
     ("Loma", 192, None, [[
         ("at 192 dpi the window and its controls scale by 2", case_start_layout),
         ("at 192 dpi the glyphs are drawn for the scale, and the icon shows", case_artwork),
+        ("the window's icons are the sizes for 192 dpi", case_icons),
         ("at 192 dpi a mouse click on Close ends the program with status 0", case_close_mouse),
     ]]),
     ("Norasi", 96, None, [grid("Norasi", 96)]),
@@ -1167,6 +1332,8 @@ RUNS = [
         ("with no font mapping, the designed layout", case_start_layout),
         ("with no font mapping, a refused digit brings up the error box in Thai",
          refused("Edit2", "5")),
+        ("the program's own error box keeps the focus on OK for the arrows and Tab, and"
+         " Enter, keypad Enter, Space, Escape and Alt+F4 close it", case_own_error_box_keys),
     ], grid(UNMAPPED, 96) + [
         ("with no font mapping, the text boxes' menus are Thai", case_menus),
         ("with no font mapping, the Close button ends the program", case_close_mouse),
