@@ -9,7 +9,8 @@ cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 build=build/multi-config
 cmake -S . -B "$build" -G "Ninja Multi-Config" -DLOVE_WERROR=ON -DLOVE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --config Release --target engine_tests engine_reference_tests app_tests \
-  unit1_tests undo_tests random_keys_tests translations_tests prediction_wrap_tests love-predict \
+  app_qt_wording_tests unit1_tests undo_tests random_keys_tests translations_tests \
+  prediction_wrap_tests love-predict \
   love_hardening_probe love_hardening_probe_soft
 ctest --test-dir "$build" -C Release --output-on-failure --no-tests=error -j "$(nproc)" \
   -LE 'e2e|install|package|hardening'
