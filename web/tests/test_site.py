@@ -29,7 +29,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import cdp  # noqa: E402
-from cases import check, run_cases  # noqa: E402
+from cases import Failure, check, run_cases  # noqa: E402
 from expected import love_number, paragraph_fault  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
@@ -418,17 +418,11 @@ def the_site_opens_offline_once_visited(run):
                                                        "uploadThroughput": -1})
         server.stop()
         stopped = True
-        loaded = threading.Event()
-
-        def on_load(message):
-            if message.get("sessionId") == page.session and \
-                    message.get("method") == "Page.loadEventFired":
-                loaded.set()
-
-        run.browser.listen(on_load)
         page.evaluate("document.getElementById('Form1').dataset.before = 'reload'")
-        page.call("Page.reload", {"ignoreCache": False})
-        check(loaded.wait(run.browser.timeout), "offline, the reload never loaded")
+        try:
+            page.reload()
+        except cdp.ProtocolError as e:
+            raise Failure(f"offline, the reload never loaded: {e}") from e
         page.wait_for(WINDOW_SHOWN + " && !document.getElementById('Form1').dataset.before",
                       what="the window after the offline reload")
         check(served and served[-1]["url"] == url and served[-1].get("fromServiceWorker"),
