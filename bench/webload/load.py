@@ -13,31 +13,27 @@ hash: it notes the time (from the navigation's start) of the first frame
 after the first field has the focus with the window shown in which the Thai
 font is loaded, so that the captions are drawn in it (a page that shows its
 window before the font is in draws it with invisible text at first). Loads alternate
-between the two, each in a new tab (or window) of one browser, after one
-load of each not counted; the medians, their ratio and the spread are
-printed.
+between the two, each in a new tab of one browser (in WebKit, in its one
+window made blank first), after one load of each not counted; the medians,
+their ratio and the spread are printed. The browsers are driven by the page
+test's own drivers, web/tests/cdp.py and web/tests/w3c.py.
 """
 
 import argparse
 import base64
 import hashlib
-import json
 import os
 import re
-import secrets
 import shutil
-import socket
-import struct
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
-import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "web", "tests"))
 import cdp  # noqa: E402
+import w3c  # noqa: E402
 
 PROBE = """
 (() => {
@@ -96,12 +92,12 @@ def plain_of(page):
     return page.replace(sha256(text), sha256(plain))
 
 
-class Chromium:
-    name = "Chromium"
+class Tabs:
+    """Chromium over DevTools (cdp.py) or Firefox over WebDriver BiDi
+    (w3c.py), headless: each load in a new tab, closed after it."""
 
-    def __init__(self):
-        self.browser = cdp.Browser()
-        self.version = self.browser.version["product"]
+    def __init__(self, name, browser, version):
+        self.name, self.browser, self.version = name, browser, version
 
     def load(self, url):
         page = self.browser.new_page()
@@ -115,164 +111,27 @@ class Chromium:
         self.browser.close()
 
 
-class Firefox:
-    """Firefox, headless, over WebDriver BiDi, which it serves itself with
-    --remote-debugging-port: JSON commands over a WebSocket on a loopback
-    port (the few frames BiDi needs are spoken here)."""
+def chromium():
+    browser = cdp.Browser()
+    return Tabs("Chromium", browser, browser.version["product"])
 
-    name = "Firefox"
 
-    def __init__(self):
-        binary = shutil.which("firefox-esr") or shutil.which("firefox")
-        if not binary:
-            raise FileNotFoundError("no firefox on PATH (Debian: firefox-esr)")
-        self.profile = tempfile.mkdtemp(prefix="love-predict-firefox-")
-        with open(os.path.join(self.profile, "user.js"), "w", encoding="utf-8") as f:
-            for pref in ('"browser.shell.checkDefaultBrowser", false',
-                         '"datareporting.policy.dataSubmissionEnabled", false',
-                         '"toolkit.telemetry.reportingpolicy.firstRun", false',
-                         '"browser.aboutwelcome.enabled", false',
-                         '"app.update.disabledForTesting", true',
-                         '"network.connectivity-service.enabled", false',
-                         '"browser.safebrowsing.update.enabled", false'):
-                f.write(f"user_pref({pref});\n")
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]
-        self.log = tempfile.TemporaryFile()
-        self.process = subprocess.Popen(
-            [binary, "--headless", "--no-remote", "--profile", self.profile,
-             f"--remote-debugging-port={port}", "about:blank"],
-            stdout=self.log, stderr=self.log, env=dict(os.environ, MOZ_CRASHREPORTER_DISABLE="1"))
-        deadline = time.monotonic() + 60
-        while True:
-            try:
-                self.socket = socket.create_connection(("127.0.0.1", port), timeout=60)
-                self.handshake(port)
-                break
-            except (OSError, RuntimeError):
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.2)
-        self.next_id = 0
-        reply = self.call("session.new", {"capabilities": {}})
-        self.version = f"Firefox {reply['capabilities'].get('browserVersion')}"
-        self.context = self.call("browsingContext.getTree", {})["contexts"][0]["context"]
-
-    def handshake(self, port):
-        key = base64.b64encode(secrets.token_bytes(16)).decode()
-        self.socket.sendall((f"GET /session HTTP/1.1\r\nHost: 127.0.0.1:{port}\r\n"
-                             "Upgrade: websocket\r\nConnection: Upgrade\r\n"
-                             f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n")
-                            .encode())
-        reply = b""
-        while b"\r\n\r\n" not in reply:
-            chunk = self.socket.recv(4096)
-            if not chunk:
-                raise RuntimeError("Firefox closed the WebSocket")
-            reply += chunk
-        if b" 101 " not in reply.split(b"\r\n", 1)[0]:
-            self.socket.close()
-            raise RuntimeError(f"Firefox: {reply.splitlines()[0]!r}")
-        self.pending = reply.split(b"\r\n\r\n", 1)[1]
-
-    def receive(self, size):
-        while len(self.pending) < size:
-            chunk = self.socket.recv(65536)
-            if not chunk:
-                raise RuntimeError("Firefox closed the WebSocket")
-            self.pending += chunk
-        data, self.pending = self.pending[:size], self.pending[size:]
-        return data
-
-    def send(self, text):
-        data = text.encode()
-        mask = secrets.token_bytes(4)
-        if len(data) < 126:
-            header = struct.pack("!BB", 0x81, 0x80 | len(data))
-        elif len(data) < 65536:
-            header = struct.pack("!BBH", 0x81, 0x80 | 126, len(data))
-        else:
-            header = struct.pack("!BBQ", 0x81, 0x80 | 127, len(data))
-        self.socket.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
-
-    def message(self):
-        text = b""
-        while True:
-            first, second = self.receive(2)
-            size = second & 0x7F
-            if size == 126:
-                size = struct.unpack("!H", self.receive(2))[0]
-            elif size == 127:
-                size = struct.unpack("!Q", self.receive(8))[0]
-            payload = self.receive(size)
-            if first & 0x0F in (0x1, 0x0):
-                text += payload
-                if first & 0x80:
-                    return json.loads(text)
-            elif first & 0x0F == 0x8:
-                raise RuntimeError("Firefox closed the WebSocket")
-
-    def call(self, method, params):
-        self.next_id += 1
-        self.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
-        while True:
-            reply = self.message()
-            if reply.get("id") == self.next_id:
-                if reply.get("type") == "error":
-                    raise RuntimeError(f"{method}: {reply.get('message')}")
-                return reply["result"]
-
-    def load(self, url):
-        context = self.call("browsingContext.create", {"type": "tab"})["context"]
-        try:
-            self.call("browsingContext.navigate", {"context": context, "url": url,
-                                                   "wait": "complete"})
-            deadline = time.monotonic() + 30
-            while True:
-                reply = self.call("script.evaluate", {"expression": READY, "awaitPromise": False,
-                                                      "target": {"context": context}})
-                value = reply.get("result", {}).get("value")
-                if isinstance(value, (int, float)) and value:
-                    return value
-                if time.monotonic() > deadline:
-                    raise RuntimeError("Firefox: the first field was never ready")
-                time.sleep(0.02)
-        finally:
-            self.call("browsingContext.close", {"context": context})
-
-    def close(self):
-        try:
-            self.call("session.end", {})
-        except (OSError, RuntimeError):
-            pass
-        self.socket.close()
-        self.process.terminate()
-        try:
-            self.process.wait(timeout=20)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        shutil.rmtree(self.profile, ignore_errors=True)
+def firefox():
+    # The tests' quiet profile, and no first-run page or list updates either.
+    browser = w3c.FirefoxBrowser(prefs={"browser.aboutwelcome.enabled": False,
+                                        "browser.safebrowsing.update.enabled": False})
+    return Tabs("Firefox", browser, f"Firefox {browser.version['product'].split('/', 1)[1]}")
 
 
 class WebKit:
-    """WebKitGTK's MiniBrowser through WebKitWebDriver (classic WebDriver over
-    HTTP on a loopback port), on a private Xvfb display: MiniBrowser has no
-    headless mode."""
+    """WebKitGTK's MiniBrowser through WebKitWebDriver (w3c.py), on a private
+    Xvfb display: MiniBrowser has no headless mode. Every load is in the
+    window the session opened with, made blank first so that the same
+    address twice is a new load."""
 
     name = "WebKit"
 
     def __init__(self):
-        driver = shutil.which("WebKitWebDriver")
-        binary = next((p for p in ("/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser",
-                                   "/usr/lib/x86_64-linux-gnu/webkitgtk-6.0/MiniBrowser")
-                       if os.path.exists(p)), None)
-        if not driver or not binary:
-            raise FileNotFoundError("no WebKitWebDriver or MiniBrowser (webkit2gtk-driver)")
-        with socket.socket() as s:
-            s.bind(("127.0.0.1", 0))
-            port = s.getsockname()[1]
         self.log = tempfile.TemporaryFile()
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
@@ -281,58 +140,31 @@ class WebKit:
         os.close(write_end)
         with os.fdopen(read_end) as f:
             display = f.readline().strip()  # written once the server is up
-        self.driver = subprocess.Popen([driver, f"--port={port}", "--host=127.0.0.1"],
-                                       stdout=self.log, stderr=self.log,
-                                       env=dict(os.environ, DISPLAY=f":{display}"))
-        self.base = f"http://127.0.0.1:{port}"
-        deadline = time.monotonic() + 30
-        while True:
-            try:
-                self.call("GET", "/status")
-                break
-            except OSError:
-                if time.monotonic() > deadline:
-                    raise
-                time.sleep(0.1)
-        caps = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
-            "binary": binary, "args": ["--automation"]}}}}
-        reply = self.call("POST", "/session", caps)
-        self.session = f"/session/{reply['sessionId']}"
-        self.version = f"WebKitGTK {reply['capabilities'].get('browserVersion')}"
-
-    def call(self, method, path, body=None):
-        data = json.dumps(body).encode() if body is not None else None
-        request = urllib.request.Request(self.base + path, data=data, method=method,
-                                         headers={"Content-Type": "application/json"})
-        with urllib.request.urlopen(request, timeout=60) as reply:
-            return json.load(reply)["value"]
-
-    def script(self, text):
-        return self.call("POST", f"{self.session}/execute/sync", {"script": text, "args": []})
+        try:
+            self.browser = w3c.WebKitBrowser(env=dict(os.environ, DISPLAY=f":{display}"))
+        except BaseException:
+            self.stop_xvfb()
+            raise
+        self.version = f"WebKitGTK {self.browser.version['product'].split('/', 1)[1]}"
+        self.page = self.browser.first_page()
 
     def load(self, url):
-        self.call("POST", f"{self.session}/url", {"url": "about:blank"})
-        self.call("POST", f"{self.session}/url", {"url": url})
-        deadline = time.monotonic() + 30
-        while True:
-            value = self.script(f"return {READY};")
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise RuntimeError("WebKit: the first field was never ready")
-            time.sleep(0.02)
+        self.page.navigate("about:blank")
+        self.page.navigate(url)
+        return self.page.wait_for(READY, what="the first field")
+
+    def stop_xvfb(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
 
     def close(self):
         try:
-            self.call("DELETE", self.session)
+            self.browser.close()
         finally:
-            self.driver.terminate()
-            self.driver.wait()
-            self.xvfb.terminate()
-            self.xvfb.wait()
+            self.stop_xvfb()
 
 
-ENGINES = {"chromium": Chromium, "firefox": Firefox, "webkit": WebKit}
+ENGINES = {"chromium": chromium, "firefox": firefox, "webkit": WebKit}
 
 
 def spread(values):

@@ -266,7 +266,8 @@ class Page:
         return [(level, text) for level, text in self.console
                 if level in ("error", "exception", "assert")]
 
-    def navigate(self, url):
+    def _until_loaded(self, what, method, params):
+        """Calls method and waits for the page's load event that follows."""
         loaded = threading.Event()
 
         def on_load(message):
@@ -276,13 +277,20 @@ class Page:
 
         self.browser.listen(on_load)
         try:
-            reply = self.call("Page.navigate", {"url": url})
+            reply = self.call(method, params)
             if reply.get("errorText"):
-                raise ProtocolError(f"{url}: {reply['errorText']}")
+                raise ProtocolError(f"{what}: {reply['errorText']}")
             if not loaded.wait(self.browser.timeout):
-                raise ProtocolError(f"{url}: no load event")
+                raise ProtocolError(f"{what}: no load event")
         finally:
             self.browser._listeners.remove(on_load)
+
+    def navigate(self, url):
+        self._until_loaded(url, "Page.navigate", {"url": url})
+
+    def reload(self):
+        """Reloads as the browser's own button does (the cache allowed)."""
+        self._until_loaded("the reload", "Page.reload", {"ignoreCache": False})
 
     def evaluate(self, expression, await_promise=False):
         reply = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,

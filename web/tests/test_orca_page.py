@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "tests", "e2e"))
 import cdp  # noqa: E402
 import expected  # noqa: E402
+from cases import check  # noqa: E402
 from screen_reader import ScreenReader  # noqa: E402
 
 MESSAGE = "กรุณาใส่ตัวอักษรภาษาอังกฤษเท่านั้น"
@@ -40,15 +41,6 @@ OPENING = expected.PARAGRAPH_OPENINGS[NUMBER]
 BUSY = "OBJECT EVENT: object:state-changed:busy ({}, "
 # The paragraph for 6 ends so; a gap at a drawn line end would cut it apart.
 CLOSING = "ช่วยกันสร้างฝันที่มีร่วมกันให้เป็นจริง"
-
-
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 def xdotool(*args):

@@ -29,14 +29,13 @@ import os
 import re
 import sys
 import threading
-import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import cdp  # noqa: E402
 import w3c  # noqa: E402
+from cases import check, run_cases  # noqa: E402
 from expected import (  # noqa: E402
     line_faults, love_number, needless_ruled_breaks, paragraph_fault)
 from libthai import Thai  # noqa: E402
@@ -63,15 +62,6 @@ DESKTOP = {"width": 1280, "height": 800, "deviceScaleFactor": 1, "mobile": False
 
 
 THAI = Thai()
-
-
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 CASES = []
@@ -1192,31 +1182,7 @@ def main():
     engine = args.engine
     run = Run(args.page, args.artifacts, engine)
     print(f"{engine}: browser {run.browser.version['product']}", flush=True)
-    passed = failed = 0
-    try:
-        for function in CASES:
-            if engine not in function.engines:
-                continue
-            if args.only and args.only not in function.__name__:
-                continue
-            started = time.monotonic()
-            try:
-                function(run)
-            except Exception as e:  # noqa: BLE001  a case's failure of any kind is reported
-                failed += 1
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print(f"FAIL {engine} {function.__name__}: {detail}", flush=True)
-            else:
-                passed += 1
-                print(f"ok   {engine} {function.__name__} ({time.monotonic() - started:.1f} s)",
-                      flush=True)
-            for page in run.pages:
-                page.close()
-            run.pages.clear()
-    finally:
-        run.close()
-    print(f"{engine}: {passed} passed, {failed} failed")
-    return 1 if failed or not passed else 0
+    return run_cases([f for f in CASES if engine in f.engines], run, args.only, engine)
 
 
 if __name__ == "__main__":

@@ -23,13 +23,13 @@ import sys
 import tempfile
 import threading
 import time
-import traceback
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 import cdp  # noqa: E402
+from cases import Failure, check, run_cases  # noqa: E402
 from expected import love_number, paragraph_fault  # noqa: E402
 
 TITLE = "โปรแกรมทำนายความรักจากชื่อ"
@@ -39,15 +39,6 @@ LOVE_NUMBER_NAMES = ["b", "a", "o", "oa", "ou", "e", "ea", "eo", "eoa", "eou"]
 PHONE = {"width": 360, "height": 640, "deviceScaleFactor": 2, "mobile": True}
 WINDOW_SHOWN = ("document.getElementById('Form1') && !document.getElementById('Form1').hidden"
                 " && document.activeElement.id === 'Edit1'")
-
-
-class Failure(AssertionError):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failure(message)
 
 
 CASES = []
@@ -427,17 +418,11 @@ def the_site_opens_offline_once_visited(run):
                                                        "uploadThroughput": -1})
         server.stop()
         stopped = True
-        loaded = threading.Event()
-
-        def on_load(message):
-            if message.get("sessionId") == page.session and \
-                    message.get("method") == "Page.loadEventFired":
-                loaded.set()
-
-        run.browser.listen(on_load)
         page.evaluate("document.getElementById('Form1').dataset.before = 'reload'")
-        page.call("Page.reload", {"ignoreCache": False})
-        check(loaded.wait(run.browser.timeout), "offline, the reload never loaded")
+        try:
+            page.reload()
+        except cdp.ProtocolError as e:
+            raise Failure(f"offline, the reload never loaded: {e}") from e
         page.wait_for(WINDOW_SHOWN + " && !document.getElementById('Form1').dataset.before",
                       what="the window after the offline reload")
         check(served and served[-1]["url"] == url and served[-1].get("fromServiceWorker"),
@@ -458,29 +443,7 @@ def main():
     os.makedirs(args.artifacts, exist_ok=True)
     run = Run(args.build, args.artifacts)
     print(f"browser: {run.browser.version['product']}", flush=True)
-    passed = failed = 0
-    try:
-        for function in CASES:
-            if args.only and args.only not in function.__name__:
-                continue
-            started = time.monotonic()
-            try:
-                function(run)
-            except Exception as e:  # noqa: BLE001  a case's failure of any kind is reported
-                failed += 1
-                detail = str(e) if isinstance(e, Failure) else traceback.format_exc()
-                print(f"FAIL {function.__name__}: {detail}", flush=True)
-            else:
-                passed += 1
-                print(f"ok   {function.__name__} ({time.monotonic() - started:.1f} s)",
-                      flush=True)
-            for page in run.pages:
-                page.close()
-            run.pages.clear()
-    finally:
-        run.close()
-    print(f"{passed} passed, {failed} failed")
-    return 1 if failed or not passed else 0
+    return run_cases(CASES, run, args.only)
 
 
 if __name__ == "__main__":

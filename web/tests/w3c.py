@@ -319,10 +319,12 @@ class FirefoxBrowser:
             raise ProtocolError(f"{method}: {reply.get('error')}: {reply.get('message')}")
         return reply.get("result", {})
 
-    def new_page(self, metrics):
+    def new_page(self, metrics=None):
+        """A new tab, of metrics' size, or of the window's without them."""
         context = self.call("browsingContext.create", {"type": "tab"})["context"]
         page = FirefoxPage(self, context)
-        page.set_viewport(metrics)
+        if metrics:
+            page.set_viewport(metrics)
         return page
 
     def close(self):
@@ -426,8 +428,10 @@ class WebKitBrowser:
 
     engine = "webkit"
 
-    def __init__(self, timeout=30):
-        if not os.environ.get("DISPLAY"):
+    def __init__(self, timeout=30, env=None):
+        """env: the environment of the driver and its MiniBrowser (this
+        process's by default), which names the display."""
+        if not (env or os.environ).get("DISPLAY"):
             raise ProtocolError("WebKitGTK's MiniBrowser needs a display: run under Xvfb")
         self.timeout = timeout
         driver = shutil.which("WebKitWebDriver")
@@ -438,7 +442,7 @@ class WebKitBrowser:
             self.port = free_port()
             self.process = subprocess.Popen([driver, f"--port={self.port}"],
                                             stdin=subprocess.DEVNULL, stdout=self.log,
-                                            stderr=self.log)
+                                            stderr=self.log, env=env)
             if self._wait_ready():
                 break
             self.process.kill()
@@ -490,15 +494,21 @@ class WebKitBrowser:
     def session_call(self, method, path, body=None):
         return self.request(method, self._path(path), body)
 
-    def new_page(self, metrics):
+    def new_page(self, metrics=None):
+        """A new window, its view of metrics' size, or as it opens without them."""
         # From the window the session started with: the last one may be gone.
         self.session_call("POST", "/window", {"handle": self.first_window})
         handle = self.session_call("POST", "/window/new", {"type": "window"})["handle"]
         self.session_call("POST", "/window", {"handle": handle})
         self.current = handle
         page = WebKitPage(self, handle)
-        page.set_viewport(metrics)
+        if metrics:
+            page.set_viewport(metrics)
         return page
+
+    def first_page(self):
+        """The window the session started with, as it is."""
+        return WebKitPage(self, self.first_window)
 
     def close(self):
         try:
