@@ -79,7 +79,8 @@ qsizetype SpacingLength(const QString& text)
 {
   return std::ranges::count_if(text, [](QChar c) {
     const char16_t u = c.unicode();
-    return !(u == 0x0E31 || (u >= 0x0E34 && u <= 0x0E3A) || (u >= 0x0E47 && u <= 0x0E4E));
+    const bool mark = u == 0x0E31 || (u >= 0x0E34 && u <= 0x0E3A) || (u >= 0x0E47 && u <= 0x0E4E);
+    return !mark;
   });
 }
 
