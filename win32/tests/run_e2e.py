@@ -1176,7 +1176,10 @@ def paragraph_case(number):
             # the mildest (a line that begins with ก็), and that only where
             # the paragraph would not show whole otherwise.
             whole = len(in_view) == len(lines)
-            check(whole or number in TOO_LONG_FOR_THE_BOX.get((env["font"], env["dpi"]), ()),
+            # Where the mapping does not hold (Wine 10), the box draws as in
+            # a prefix with no mapping.
+            drawn_in = UNMAPPED if env["face"] == UNMAPPED_FACE else env["font"]
+            check(whole or number in TOO_LONG_FOR_THE_BOX.get((drawn_in, env["dpi"]), ()),
                   f"paragraph {number} shows {len(in_view)} of its {len(lines)} lines")
             broken = {rule: where for rule, where in faults["ruled"].items()
                       if rule != "subject-ko" or not whole}
