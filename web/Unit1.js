@@ -476,9 +476,13 @@ class TForm1 {
     this.FormCreate(this);
   }
 
-  // Shows the window and makes it the active one.
+  // Shows the window and makes it the active one. The window is drawn at
+  // the size a minimum font size calls for from its first frame: measured
+  // once it is in, in the layout its first frame needs anyway, before the
+  // focus goes into it.
   Show() {
     this.Form1.hidden = false;
+    FollowMinimumFontSize(this.Form1.ownerDocument);
     this.FormActivate(this);
   }
 
@@ -567,32 +571,43 @@ class TForm1 {
 // Where it does, the whole page is made bigger by as much, from its root
 // font size, which every size on it follows: the text is then drawn at the
 // size asked, the boxes around it grown alike.
+//
+// Everything is measured in one layout: the probes go in all at once and are
+// read together, so that the browser lays the page out once for them, not
+// once for each (each read of a size after a change is a layout of its own).
 function FollowMinimumFontSize(page) {
-  const drawnWidth = (size, lang, text) => {
-    const probe = page.createElement("span");
-    probe.lang = lang;
-    probe.textContent = text;
-    probe.style.cssText = "position: absolute; visibility: hidden; white-space: nowrap; " +
-      `font: ${size}px "Loma", sans-serif`;
-    page.body.append(probe);
-    const width = probe.getBoundingClientRect().width;
-    probe.remove();
-    return width;
-  };
   // The page's text is 16.5/16 of its root font size in either layout, as
   // lengths measure it: a computed font size may already show the minimum
-  // (Chromium's does), where the root's rem does not.
+  // (Chromium's does), where the root's rem does not. The text probes are
+  // asked for that size from the root too, as the page's text is.
+  const asked = "calc(16.5rem / 16)";
   const gauge = page.createElement("div");
-  gauge.style.cssText = "position: absolute; visibility: hidden; width: calc(16.5rem / 16)";
-  page.body.append(gauge);
-  const asked = gauge.getBoundingClientRect().width;
-  gauge.remove();
+  gauge.style.cssText = `position: absolute; visibility: hidden; width: ${asked}`;
+  const probe = (size, lang, text) => {
+    const span = page.createElement("span");
+    span.lang = lang;
+    span.textContent = text;
+    span.style.cssText = "position: absolute; visibility: hidden; white-space: nowrap; " +
+      `font: ${size} "Loma", sans-serif`;
+    return span;
+  };
+  // At 200 px no minimum applies: the text's width in proportion.
+  const pairs = [["th", "โปรแกรมทำนายความรัก"], ["en", "AaBbMmWwXx"]].map(([lang, text]) => ({
+    wide: probe("200px", lang, text),
+    small: probe(asked, lang, text),
+  }));
+  const probes = [gauge, ...pairs.flatMap((pair) => [pair.wide, pair.small])];
+  page.body.append(...probes);
+  const width = (element) => element.getBoundingClientRect().width;
+  const askedPx = width(gauge);
+  const widths = pairs.map((pair) => [width(pair.wide), width(pair.small)]);
+  for (const element of probes) {
+    element.remove();
+  }
   let scale = 1;
-  for (const [lang, text] of [["th", "โปรแกรมทำนายความรัก"], ["en", "AaBbMmWwXx"]]) {
-    // At 200 px no minimum applies: the text's width in proportion.
-    const wide = drawnWidth(200, lang, text);
+  for (const [wide, small] of widths) {
     if (wide > 0) {
-      scale = Math.max(scale, drawnWidth(asked, lang, text) / (wide * asked / 200));
+      scale = Math.max(scale, small / (wide * askedPx / 200));
     }
   }
   if (scale > 1.02) {
@@ -619,7 +634,6 @@ function FollowMinimumFontSize(page) {
   if (!document.fonts.check(font, "ก")) {
     await fontLoaded;
   }
-  FollowMinimumFontSize(document);
   const Form1 = new TForm1(core, document);
   Form1.Show();
 })();
