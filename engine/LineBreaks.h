@@ -49,14 +49,44 @@ namespace love {
 // `tolerance` loosens that for a box that cannot show the paragraph whole
 // otherwise: a start of rank up to it is taken as freely as one of rank 0
 // (1: weak joins; 2 and up: the rules in the order they are given up). A
-// front end lays the paragraph out with 0, and again with 1, 2... while it
-// needs more lines than the box shows and a higher rank is left.
+// front end finds the one to use with LeastTolerance.
 [[nodiscard]] std::size_t LineEnd(int loveNumber, std::size_t start, std::size_t fits,
                                   std::uint8_t tolerance = 0) noexcept;
 
 // The highest rank among LineBreakRanks(loveNumber): the tolerance past which
 // nothing is left to loosen. 0 outside 0 to 9.
 [[nodiscard]] std::uint8_t HighestLineBreakRank(int loveNumber) noexcept;
+
+// The tolerance (see LineEnd) a box lays paragraph `loveNumber` out with:
+// the least that lets the box show it whole, or 0 where even the highest does
+// not (the box then scrolls, and the paragraph reads best as the core
+// chooses). `showsWhole(tolerance)` lays the paragraph out in the box with
+// that tolerance and says whether every line shows; its last call is always
+// with the tolerance returned, so the box is left laid out that way. The
+// highest is tried before the ones between, so a box that cannot be helped
+// costs two layouts more, not one per rank.
+template <typename ShowsWhole>
+[[nodiscard]] std::uint8_t LeastTolerance(int loveNumber, ShowsWhole&& showsWhole)
+{
+  if (showsWhole(std::uint8_t{0})) {
+    return 0;
+  }
+  const std::uint8_t highest = HighestLineBreakRank(loveNumber);
+  if (highest == 0) {
+    return 0;
+  }
+  if (!showsWhole(highest)) {
+    (void)showsWhole(std::uint8_t{0});
+    return 0;
+  }
+  for (std::uint8_t tolerance = 1; tolerance < highest; ++tolerance) {
+    if (showsWhole(tolerance)) {
+      return tolerance;
+    }
+  }
+  (void)showsWhole(highest);
+  return highest;
+}
 
 // Whether a line may begin with `next` after a line that ends with `previous`
 // without splitting a Thai cluster: never before a combining vowel or tone

@@ -89,25 +89,12 @@ bool PredictionLayout::Rewrap(const QTextBlock& block) const
   // more before the scroll bar, as the Windows box does, so that no glyph's
   // ink runs up to it.
   const qreal width = last - kMarginBeforeScrollBar;
-  // As the core chooses. Where the box would not show it whole that way but
-  // can when every rule gives way, loosened step by step until it does;
-  // where even that does not fit, as the core chooses, and the scroll bar
-  // brings the rest into view.
+  // As the core chooses, loosened only as far as the box needs to show it
+  // whole; where nothing shows it whole, the scroll bar brings the rest in.
   const qreal room = view_ != nullptr ? view_->height() - document()->documentMargin() : 0;
-  const std::uint8_t highest = love::HighestLineBreakRank(loveNumber_);
-  if (LayOutLines(block, width, 0) > room) {
-    if (highest > 0 && LayOutLines(block, width, highest) <= room) {
-      std::uint8_t tolerance = 1;
-      while (tolerance < highest && LayOutLines(block, width, tolerance) > room) {
-        ++tolerance;
-      }
-      if (tolerance == highest) {
-        (void)LayOutLines(block, width, highest);
-      }
-    } else {
-      (void)LayOutLines(block, width, 0);
-    }
-  }
+  (void)love::LeastTolerance(loveNumber_, [&](std::uint8_t tolerance) {
+    return LayOutLines(block, width, tolerance) <= room;
+  });
   lineEnds_.clear();
   for (int i = 0; i < layout->lineCount(); ++i) {
     const QTextLine line = layout->lineAt(i);

@@ -205,27 +205,12 @@ void ShowPrediction(HWND memo, int loveNumber)
 {
   shown = Shown{PredictionText(loveNumber).empty() ? -1 : loveNumber, 0};
   const std::wstring& text = ShownParagraph();
-  Wrap(memo, text, 0);
-  const std::uint8_t highest = HighestLineBreakRank(shown.loveNumber);
-  if (ShowsWhole(memo) || highest == 0) {
-    return;
-  }
-  // Where the box would not show it whole as the core chooses but can when
-  // every rule gives way, loosened step by step until it does; where even
-  // that does not fit, as the core chooses, and the scroll bar brings the
-  // rest into view.
-  Wrap(memo, text, highest);
-  if (!ShowsWhole(memo)) {
-    Wrap(memo, text, 0);
-    return;
-  }
-  for (std::uint8_t tolerance = 1; tolerance < highest; ++tolerance) {
+  // As the core chooses, loosened only as far as the box needs to show it
+  // whole; where nothing shows it whole, the scroll bar brings the rest in.
+  (void)LeastTolerance(shown.loveNumber, [&](std::uint8_t tolerance) {
     Wrap(memo, text, tolerance);
-    if (ShowsWhole(memo)) {
-      return;
-    }
-  }
-  Wrap(memo, text, highest);
+    return ShowsWhole(memo);
+  });
 }
 
 int CALLBACK ClusterWordBreak(LPWSTR text, int current, int count, int code)

@@ -388,4 +388,32 @@ TEST(LineEnd, GivesTheRulesUpWeakestFirst)
   }
 }
 
+TEST(LeastTolerance, TheLeastThatShowsTheParagraphWholeAndLeavesItLaidOutSo)
+{
+  // A box that shows paragraph n whole from tolerance `need` on, for every
+  // need from none to past the highest rank (a box nothing helps).
+  for (int n = 0; n <= 9; ++n) {
+    const std::uint8_t highest = love::HighestLineBreakRank(n);
+    ASSERT_GT(highest, 1) << "paragraph " << n << " has rules to give up";
+    for (int need = 0; need <= highest + 1; ++need) {
+      std::vector<int> tried;
+      const std::uint8_t chosen = love::LeastTolerance(n, [&](std::uint8_t tolerance) {
+        tried.push_back(tolerance);
+        return tolerance >= need;
+      });
+      const int expected = need <= highest ? need : 0;
+      EXPECT_EQ(chosen, expected) << "paragraph " << n << ", need " << need;
+      EXPECT_EQ(tried.back(), expected) << "left laid out as chosen: paragraph " << n
+                                         << ", need " << need;
+      if (need > highest) {
+        EXPECT_LE(tried.size(), 3U) << "a box nothing helps is not tried at every rank: "
+                                    << "paragraph " << n;
+      }
+    }
+  }
+  int calls = 0;
+  EXPECT_EQ(love::LeastTolerance(10, [&](std::uint8_t) { return ++calls, false; }), 0);
+  EXPECT_EQ(calls, 1) << "outside 0 to 9 there is nothing to loosen";
+}
+
 }  // namespace
