@@ -26,7 +26,7 @@ class LoveCore {
   // small enough for every engine to compile it on the spot (Chromium allows
   // that up to 8 MB), and waiting for a compile in the background costs a
   // trip through the event loop or a frame, longer than the compile itself.
-  static async Load(bytes) {
+  static Instantiate(bytes) {
     const module = new WebAssembly.Module(bytes);
     const env = {};
     for (const wanted of WebAssembly.Module.imports(module)) {
@@ -36,16 +36,51 @@ class LoveCore {
         throw new Error(`the core asks for ${wanted.module}.${wanted.name}, which the page lacks`);
       }
     }
-    return new LoveCore(new WebAssembly.Instance(module, { env }).exports);
-  }
-
-  constructor(exports) {
-    this.exports = exports;
+    const exports = new WebAssembly.Instance(module, { env }).exports;
     if (exports._initialize) {
       exports._initialize();
     }
+    return exports;
+  }
+
+  // The core of these bytes, started now.
+  static async Load(bytes) {
+    const exports = LoveCore.Instantiate(bytes);
+    return new LoveCore(() => exports);
+  }
+
+  // The core of the page's base64 text, started when it is first asked
+  // something (Ready, or any answer): the window's first frame needs none of
+  // it, so the page starts it after that frame. Where it cannot be started,
+  // `failed` is told, and the question throws.
+  static OnDemand(base64, failed) {
+    return new LoveCore(() => {
+      try {
+        return LoveCore.Instantiate(LoveCore.Bytes(base64));
+      } catch (error) {
+        failed(error);
+        throw error;
+      }
+    });
+  }
+
+  constructor(start) {
+    this.start = start;
+    this.started = null;
     this.decoder = new TextDecoder("utf-8", { fatal: true });
     this.encoder = new TextEncoder();
+  }
+
+  get exports() {
+    if (this.started === null) {
+      this.started = this.start();
+    }
+    return this.started;
+  }
+
+  // Starts the core if it is not yet started.
+  Ready() {
+    void this.exports;
   }
 
   // The love number of two names, 0 to 9. The names go in as UTF-8.

@@ -615,25 +615,30 @@ function FollowMinimumFontSize(page) {
   }
 }
 
-// Start-up: create the window, load the core, show the window, in its font.
+// Start-up: create the window, show it in its font, then start the core.
 // The font is inside the page, and most browsers have it as soon as it is
-// asked for: then nothing is awaited but the core, and the window comes in the
-// page's first frame. Without WebAssembly (switched off, or a browser without
-// it) there is no core: the page says so in place of the window.
+// asked for: then nothing is awaited and the window comes in the page's first
+// frame. The core is started in the task after that frame, before a person
+// can type; a key or a Predict that comes sooner starts it itself. Without
+// WebAssembly (switched off, or a browser without it) there is no core: the
+// page says so in place of the window.
 (async () => {
+  const needsWasm = () => {
+    document.getElementById("Form1").hidden = true;
+    document.getElementById("NeedsWasm").hidden = false;
+  };
+  if (typeof WebAssembly !== "object") {
+    needsWasm();
+    return;
+  }
   const font = '11px "Loma"';
   const fontLoaded = document.fonts.load(font, "ก").catch(() => null);
   const source = document.getElementById("LoveCoreModule").textContent;
-  let core;
-  try {
-    core = await LoveCore.Load(LoveCore.Bytes(source));
-  } catch (error) {
-    document.getElementById("NeedsWasm").hidden = false;
-    throw error;
-  }
+  const core = LoveCore.OnDemand(source, needsWasm);
   if (!document.fonts.check(font, "ก")) {
     await fontLoaded;
   }
   const Form1 = new TForm1(core, document);
   Form1.Show();
+  requestAnimationFrame(() => setTimeout(() => core.Ready()));
 })();

@@ -324,6 +324,23 @@ def without_scripts_or_webassembly_the_page_says_what_it_needs(run):
     finally:
         bare.close()
 
+    # A server whose policy lets the scripts in but not WebAssembly's
+    # compiler: the window comes before the core is started, and goes when
+    # it cannot be.
+    headers = {"*": run.headers["*"], "site/index.html": dict(run.headers["site/index.html"])}
+    policy = headers["site/index.html"]["Content-Security-Policy"]
+    check("'wasm-unsafe-eval'" in policy, f"the header's policy: {policy}")
+    headers["site/index.html"]["Content-Security-Policy"] = policy.replace(
+        "'wasm-unsafe-eval'", "")
+    server = Server(run.build, headers)
+    try:
+        page = run.open(server.url + "site/index.html",
+                        shown="!document.getElementById('NeedsWasm').hidden")
+        check(page.evaluate("document.getElementById('Form1').hidden"),
+              "with WebAssembly refused by the server's policy the window stays")
+    finally:
+        server.stop()
+
 
 def manifest_of(page):
     reply = page.call("Page.getAppManifest")
