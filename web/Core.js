@@ -49,14 +49,14 @@ class LoveCore {
     return new LoveCore(() => exports);
   }
 
-  // The core of the page's base64 text, started when it is first asked
-  // something (Ready, or any answer): the window's first frame needs none of
-  // it, so the page starts it after that frame. Where it cannot be started,
-  // `failed` is told, and the question throws.
+  // The core of the base64 text `base64()` gives, read and started when the
+  // core is first asked something (Ready, or any answer): the window's first
+  // frame needs none of it, so the page starts it after that frame. Where it
+  // cannot be started, `failed` is told, and the question throws.
   static OnDemand(base64, failed) {
     return new LoveCore(() => {
       try {
-        return LoveCore.Instantiate(LoveCore.Bytes(base64));
+        return LoveCore.Instantiate(LoveCore.Bytes(base64()));
       } catch (error) {
         failed(error);
         throw error;

@@ -631,13 +631,15 @@ function FollowMinimumFontSize(page) {
     needsWasm();
     return;
   }
+  // Asked for first: Firefox then has it at once, where a check before
+  // would find it missing and cost the window a task.
   const font = '11px "Loma"';
   const fontLoaded = document.fonts.load(font, "ก").catch(() => null);
-  const source = document.getElementById("LoveCoreModule").textContent;
-  const core = LoveCore.OnDemand(source, needsWasm);
   if (!document.fonts.check(font, "ก")) {
     await fontLoaded;
   }
+  const core = LoveCore.OnDemand(() => document.getElementById("LoveCoreModule").textContent,
+                                 needsWasm);
   const Form1 = new TForm1(core, document);
   Form1.Show();
   requestAnimationFrame(() => setTimeout(() => core.Ready()));
