@@ -478,12 +478,12 @@ class TForm1 {
 
   // Shows the window and makes it the active one. The window is drawn at
   // the size a minimum font size calls for from its first frame: measured
-  // once it is in, in the layout its first frame needs anyway, before the
-  // focus goes into it.
+  // in the layout the focus going in makes anyway (measuring first and then
+  // focusing lays the window out twice).
   Show() {
     this.Form1.hidden = false;
-    FollowMinimumFontSize(this.Form1.ownerDocument);
     this.FormActivate(this);
+    FollowMinimumFontSize(this.Form1.ownerDocument);
   }
 
   FormCreate(Sender) {
