@@ -403,8 +403,8 @@ TEST(LeastTolerance, TheLeastThatShowsTheParagraphWholeAndLeavesItLaidOutSo)
       });
       const int expected = need <= highest ? need : 0;
       EXPECT_EQ(chosen, expected) << "paragraph " << n << ", need " << need;
-      EXPECT_EQ(tried.back(), expected) << "left laid out as chosen: paragraph " << n
-                                         << ", need " << need;
+      EXPECT_EQ(tried.back(), expected)
+          << "left laid out as chosen: paragraph " << n << ", need " << need;
       if (need > highest) {
         EXPECT_LE(tried.size(), 3U) << "a box nothing helps is not tried at every rank: "
                                     << "paragraph " << n;
