@@ -52,8 +52,12 @@ class TForm1 {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void CreateComponents();
+  // Makes the controls, placed for `dpi` in font_, and binds their events.
+  void CreateComponents(UINT dpi);
+  // A new font, layout and images for a window that moved to another DPI.
   void ApplyDpi(UINT dpi);
+  // The window's icons and the buttons' glyphs for `dpi`.
+  void SetImages(UINT dpi);
   void ShowNameError();
   [[nodiscard]] std::wstring ShownText() const;
 
