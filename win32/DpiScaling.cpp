@@ -89,8 +89,10 @@ int SystemMetricFor(int index, UINT dpi)
 
 void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi)
 {
-  for (const auto& [which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
-                                             std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+  // The small one first: a window given only a big icon makes itself a small
+  // one from it, scaled down, which the small icon set next throws away.
+  for (const auto& [which, width, height] : {std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+                                             std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}}) {
     // Not shared: a shared icon is the first size loaded, whatever is asked.
     auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
                                                SystemMetricFor(width, dpi),
