@@ -177,7 +177,7 @@ TForm1::TForm1(HINSTANCE instance)
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::WindowProc;
   windowClass.hInstance = instance;
-  // The icons are the window's, loaded for its DPI (SetImages).
+  // The icons are the window's, loaded for its DPI.
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
@@ -207,7 +207,7 @@ TForm1::TForm1(HINSTANCE instance)
   const UINT dpi = love::win32::DpiOf(handle_);
   font_ = love::win32::CreateDescribedFont(description_, dpi);
   CreateComponents(dpi);
-  SetImages(dpi);
+  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
   if (dpi != expectedDpi) {
     const RECT placed =
         love::win32::CentredOnScreen(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY),
@@ -237,6 +237,9 @@ TForm1::~TForm1()
 void TForm1::Show(int showCommand)
 {
   ShowWindow(handle_, showCommand);
+  // The buttons first draw in the paint below, glyphs and all: made before
+  // ShowWindow, the glyphs would only keep the window off the screen longer.
+  SetGlyphs(love::win32::DpiOf(handle_));
   UpdateWindow(handle_);
 }
 
@@ -296,12 +299,12 @@ void TForm1::ApplyDpi(UINT dpi)
   if (oldFont != nullptr) {
     DeleteObject(oldFont);
   }
-  SetImages(dpi);
+  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
+  SetGlyphs(dpi);
 }
 
-void TForm1::SetImages(UINT dpi)
+void TForm1::SetGlyphs(UINT dpi)
 {
-  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
   for (std::size_t i = 0; i < kGlyphs.size(); ++i) {
     HIMAGELIST oldList = glyphs_[i];
     glyphs_[i] = love::win32::LoadGlyph(instance_, kGlyphs[i].bitmapId, dpi);

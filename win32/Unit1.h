@@ -28,7 +28,8 @@ class TForm1 {
 
   [[nodiscard]] HWND Handle() const noexcept { return handle_; }
 
-  // Shows the window, centred on the screen of the primary monitor.
+  // Shows the window, centred on the screen of the primary monitor, and gives
+  // the buttons their glyphs before they first draw.
   void Show(int showCommand);
 
   // Components, in the order they are declared.
@@ -56,8 +57,8 @@ class TForm1 {
   void CreateComponents(UINT dpi);
   // A new font, layout and images for a window that moved to another DPI.
   void ApplyDpi(UINT dpi);
-  // The window's icons and the buttons' glyphs for `dpi`.
-  void SetImages(UINT dpi);
+  // The buttons' glyphs for `dpi`.
+  void SetGlyphs(UINT dpi);
   void ShowNameError();
   [[nodiscard]] std::wstring ShownText() const;
 
