@@ -2,8 +2,10 @@
 #include "DpiScaling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace love::win32 {
 
@@ -31,18 +33,14 @@ bool IsCaption(const ControlDescription& control)
          (type == SS_LEFT || type == SS_RIGHT || type == SS_CENTER || type == SS_LEFTNOWORDWRAP);
 }
 
-// The scaled bounds of a caption sized to its text.
-RECT FitCaption(HWND caption, const ControlDescription& control, const RECT& scaled, UINT dpi,
-                HFONT font)
+// The scaled bounds of a caption sized to its text, measured in the font
+// selected into `dc`.
+RECT FitCaption(HDC dc, const ControlDescription& control, const RECT& scaled, UINT dpi)
 {
-  HDC dc = GetDC(caption);
-  HGDIOBJ old = SelectObject(dc, font);
   SIZE extent{};
   GetTextExtentPoint32W(dc, control.text.c_str(), static_cast<int>(control.text.size()), &extent);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(caption, dc);
 
   const int width = extent.cx;
   const int height = std::max<int>(scaled.bottom - scaled.top, metrics.tmHeight);
@@ -91,8 +89,10 @@ int SystemMetricFor(int index, UINT dpi)
 
 void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi)
 {
-  for (const auto& [which, width, height] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
-                                             std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}}) {
+  // The small one first: a window given only a big icon makes itself a small
+  // one from it, scaled down, which the small icon set next throws away.
+  for (const auto& [which, width, height] : {std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
+                                             std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}}) {
     // Not shared: a shared icon is the first size loaded, whatever is asked.
     auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
                                                SystemMetricFor(width, dpi),
@@ -128,18 +128,36 @@ HFONT CreateDescribedFont(const WindowDescription& description, UINT dpi)
                      DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, description.fontFace.c_str());
 }
 
-void LayOutControls(HWND window, const WindowDescription& description, UINT dpi, HFONT font)
+std::vector<RECT> ControlPlaces(HWND window, const WindowDescription& description, UINT dpi,
+                                HFONT font)
 {
+  // One DC, the font selected once, for every caption.
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<RECT> places;
+  places.reserve(description.controls.size());
   for (const auto& control : description.controls) {
-    HWND hwnd = GetDlgItem(window, control.id);
-    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     const RECT& r = control.bounds;
     const int left = Scale(r.left, dpi);
     const int top = Scale(r.top, dpi);
     RECT placed{left, top, left + Scale(r.right - r.left, dpi), top + Scale(r.bottom - r.top, dpi)};
     if (IsCaption(control)) {
-      placed = FitCaption(hwnd, control, placed, dpi, font);
+      placed = FitCaption(dc, control, placed, dpi);
     }
+    places.push_back(placed);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return places;
+}
+
+void LayOutControls(HWND window, const WindowDescription& description, UINT dpi, HFONT font)
+{
+  const std::vector<RECT> places = ControlPlaces(window, description, dpi, font);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    HWND hwnd = GetDlgItem(window, description.controls[i].id);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const RECT& placed = places[i];
     SetWindowPos(hwnd, nullptr, placed.left, placed.top, placed.right - placed.left,
                  placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(hwnd, nullptr, TRUE);

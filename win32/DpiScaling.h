@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "WindowDescription.h"
 
 namespace love::win32 {
@@ -36,10 +38,15 @@ void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi);
 // The description's font at `dpi`; the caller deletes it.
 [[nodiscard]] HFONT CreateDescribedFont(const WindowDescription& description, UINT dpi);
 
-// Places every control of the description at `dpi` and gives it `font`. A
-// static caption is as wide and as high as its text in that font, and keeps
-// the edge its alignment names where it was designed: the right edge for
-// SS_RIGHT, else the left.
+// Where each control of the description goes at `dpi`, in its order, in the
+// client area of `window`. A static caption is as wide and as high as its text
+// in `font`, and keeps the edge its alignment names where it was designed: the
+// right edge for SS_RIGHT, else the left.
+[[nodiscard]] std::vector<RECT> ControlPlaces(HWND window, const WindowDescription& description,
+                                              UINT dpi, HFONT font);
+
+// Places every control of the description at `dpi` (ControlPlaces) and gives
+// it `font`: for a window that moved to another DPI.
 void LayOutControls(HWND window, const WindowDescription& description, UINT dpi, HFONT font);
 
 }  // namespace love::win32

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ButtonGlyphs.h"
 #include "DialogKeys.h"
@@ -176,7 +177,7 @@ TForm1::TForm1(HINSTANCE instance)
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::WindowProc;
   windowClass.hInstance = instance;
-  // The icons are the window's, loaded for its DPI (ApplyDpi).
+  // The icons are the window's, loaded for its DPI.
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
@@ -201,9 +202,12 @@ TForm1::TForm1(HINSTANCE instance)
     handle_ = nullptr;
     return;
   }
-  CreateComponents();
+  // The controls are made where they go, in the font they show: laying them
+  // out afterwards would move and resize each one a second time.
   const UINT dpi = love::win32::DpiOf(handle_);
-  ApplyDpi(dpi);
+  font_ = love::win32::CreateDescribedFont(description_, dpi);
+  CreateComponents(dpi);
+  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
   if (dpi != expectedDpi) {
     const RECT placed =
         love::win32::CentredOnScreen(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY),
@@ -233,16 +237,23 @@ TForm1::~TForm1()
 void TForm1::Show(int showCommand)
 {
   ShowWindow(handle_, showCommand);
+  // The buttons first draw in the paint below, glyphs and all: made before
+  // ShowWindow, the glyphs would only keep the window off the screen longer.
+  SetGlyphs(love::win32::DpiOf(handle_));
   UpdateWindow(handle_);
 }
 
-void TForm1::CreateComponents()
+void TForm1::CreateComponents(UINT dpi)
 {
-  for (const auto& control : description_.controls) {
-    HWND hwnd = CreateWindowExW(control.exStyle, control.className.c_str(), control.text.c_str(),
-                                control.style | WS_CHILD, 0, 0, 0, 0, handle_,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)),
-                                instance_, nullptr);
+  const std::vector<RECT> places = love::win32::ControlPlaces(handle_, description_, dpi, font_);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    const auto& control = description_.controls[i];
+    const RECT& placed = places[i];
+    HWND hwnd = CreateWindowExW(
+        control.exStyle, control.className.c_str(), control.text.c_str(), control.style | WS_CHILD,
+        placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top, handle_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.id)), instance_, nullptr);
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     for (const Component& component : kComponents) {
       if (component.id == control.id) {
         this->*component.field = hwnd;
@@ -284,11 +295,16 @@ void TForm1::ApplyDpi(UINT dpi)
 {
   HFONT oldFont = font_;
   font_ = love::win32::CreateDescribedFont(description_, dpi);
-  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
   love::win32::LayOutControls(handle_, description_, dpi, font_);
   if (oldFont != nullptr) {
     DeleteObject(oldFont);
   }
+  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
+  SetGlyphs(dpi);
+}
+
+void TForm1::SetGlyphs(UINT dpi)
+{
   for (std::size_t i = 0; i < kGlyphs.size(); ++i) {
     HIMAGELIST oldList = glyphs_[i];
     glyphs_[i] = love::win32::LoadGlyph(instance_, kGlyphs[i].bitmapId, dpi);

@@ -28,7 +28,8 @@ class TForm1 {
 
   [[nodiscard]] HWND Handle() const noexcept { return handle_; }
 
-  // Shows the window, centred on the screen of the primary monitor.
+  // Shows the window, centred on the screen of the primary monitor, and gives
+  // the buttons their glyphs before they first draw.
   void Show(int showCommand);
 
   // Components, in the order they are declared.
@@ -52,8 +53,12 @@ class TForm1 {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void CreateComponents();
+  // Makes the controls, placed for `dpi` in font_, and binds their events.
+  void CreateComponents(UINT dpi);
+  // A new font, layout and images for a window that moved to another DPI.
   void ApplyDpi(UINT dpi);
+  // The buttons' glyphs for `dpi`.
+  void SetGlyphs(UINT dpi);
   void ShowNameError();
   [[nodiscard]] std::wstring ShownText() const;
 
