@@ -3,9 +3,11 @@
 // `wine PROGRAM` to the first frame the program draws into its top-level
 // window's content after the window is mapped on the X display (the Damage
 // extension tells), with the time to the map beside it, the peak resident
-// set of the program's process up to then (wait4's ru_maxrss) and its CPU
-// time. The programs take turns, each
-// round starting with the next one; figures are medians with their spread,
+// set of the program's process (wait4's ru_maxrss) and its CPU time. Beside
+// it, when the first paint is done: the last drawing into the content before
+// drawing pauses (kQuietMs); RSS and CPU are counted up to there. The
+// programs take turns, each round starting with the next one; figures are
+// medians with their spread,
 // and each ratio is the median of the per-round ratios of the first program
 // to one of the others, its baselines.
 //
@@ -43,8 +45,9 @@ namespace {
 using love::bench::Median;
 
 struct Run {
-  double ms = 0;        // exec to the first frame drawn
-  double mappedMs = 0;  // exec to the window mapped
+  double ms = 0;         // exec to the first frame drawn
+  double mappedMs = 0;   // exec to the window mapped
+  double paintedMs = 0;  // exec to the last drawing of the first paint
   double cpuMs = 0;
   double rssKiB = 0;
 };
@@ -150,6 +153,33 @@ class Display {
       }
       std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
           NextEvent(deadline - NowMs()), &std::free);
+      if (event && (event->response_type & 0x7f) == damageEvent_) {
+        NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
+      }
+    }
+    return std::nullopt;
+  }
+
+  // The last drawing into the window's content from its first one on, up to
+  // the first pause of quietMs with none: when the window's first paint is
+  // done (a caret's blink comes after such a pause). Nothing after timeoutMs.
+  std::optional<double> WaitForPainted(xcb_window_t window, double drawnMs, double quietMs,
+                                       double timeoutMs)
+  {
+    const double deadline = NowMs() + timeoutMs;
+    double last = drawnMs;
+    while (NowMs() < deadline) {
+      for (const Drawing& drawing : drawn_) {
+        if (drawing.window == window && drawing.ms > last && InContent(drawing)) {
+          last = drawing.ms;
+        }
+      }
+      const double quietUntil = last + quietMs;
+      if (NowMs() >= quietUntil) {
+        return last;
+      }
+      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
+          NextEvent(quietUntil - NowMs()), &std::free);
       if (event && (event->response_type & 0x7f) == damageEvent_) {
         NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
       }
@@ -273,6 +303,11 @@ class Display {
   std::vector<Drawing> drawn_;
 };
 
+// The pause in drawing that ends a first paint: far longer than any gap
+// between one control's drawing and the next, far shorter than a caret's
+// blink (about 500 ms).
+constexpr double kQuietMs = 150;
+
 std::optional<Run> StartOnce(Display& display, const char* wine, const char* program)
 {
   const double start = NowMs();
@@ -288,6 +323,9 @@ std::optional<Run> StartOnce(Display& display, const char* wine, const char* pro
   const double mapped = NowMs();
   const std::optional<double> drawn =
       window ? display.WaitForDrawn(*window, mapped, 30'000) : std::nullopt;
+  // RSS and CPU are taken at the kill, after the first paint as well.
+  const std::optional<double> painted =
+      drawn ? display.WaitForPainted(*window, *drawn, kQuietMs, 30'000) : std::nullopt;
   kill(pid, SIGKILL);
   int status = 0;
   rusage usage{};
@@ -296,7 +334,7 @@ std::optional<Run> StartOnce(Display& display, const char* wine, const char* pro
     std::cerr << "wine-startup: " << program << " mapped no window\n";
     return std::nullopt;
   }
-  if (!drawn) {
+  if (!drawn || !painted) {
     std::cerr << "wine-startup: " << program << " drew nothing in its window\n";
     return std::nullopt;
   }
@@ -307,7 +345,8 @@ std::optional<Run> StartOnce(Display& display, const char* wine, const char* pro
   };
   // In KiB on Linux. NOLINTNEXTLINE(cppcoreguidelines-pro-type-union-access): glibc's rusage.
   const auto rssKiB = static_cast<double>(usage.ru_maxrss);
-  return Run{*drawn - start, mapped - start, ms(usage.ru_utime) + ms(usage.ru_stime), rssKiB};
+  return Run{*drawn - start, mapped - start, *painted - start,
+             ms(usage.ru_utime) + ms(usage.ru_stime), rssKiB};
 }
 
 std::string Spread(const std::vector<double>& values, int precision)
@@ -357,32 +396,38 @@ int main(int argc, char* argv[])
     std::vector<double> ms;
     std::vector<double> mapped;
     std::vector<double> afterMap;
+    std::vector<double> painted;
     std::vector<double> cpu;
     std::vector<double> rss;
     for (const Run& run : runs[i]) {
       ms.push_back(run.ms);
       mapped.push_back(run.mappedMs);
       afterMap.push_back(run.ms - run.mappedMs);
+      painted.push_back(run.paintedMs);
       cpu.push_back(run.cpuMs);
       rss.push_back(run.rssKiB);
     }
     std::cout << "  " << programs[i] << "\n    drawn " << Spread(ms, 1) << " ms (mapped "
-              << Spread(mapped, 1) << " ms, mapped to drawn " << Spread(afterMap, 1) << " ms), CPU "
-              << Spread(cpu, 1) << " ms, peak RSS " << Spread(rss, 0) << " KiB\n";
+              << Spread(mapped, 1) << " ms, mapped to drawn " << Spread(afterMap, 1)
+              << " ms), first paint done " << Spread(painted, 1) << " ms, CPU " << Spread(cpu, 1)
+              << " ms, peak RSS " << Spread(rss, 0) << " KiB\n";
   }
   for (std::size_t i = 1; i < programs.size(); ++i) {
     std::vector<double> timeRatio;
     std::vector<double> mappedRatio;
+    std::vector<double> paintedRatio;
     std::vector<double> rssRatio;
     for (std::size_t r = 0; r < runs[i].size(); ++r) {
       timeRatio.push_back(runs[0][r].ms / runs[i][r].ms);
       mappedRatio.push_back(runs[0][r].mappedMs / runs[i][r].mappedMs);
+      paintedRatio.push_back(runs[0][r].paintedMs / runs[i][r].paintedMs);
       rssRatio.push_back(runs[0][r].rssKiB / runs[i][r].rssKiB);
     }
     const double t = Median(timeRatio);
     const double m = Median(rssRatio);
     std::cout << "  " << programs[0] << " / " << programs[i] << ": drawn " << Spread(timeRatio, 3)
-              << " (mapped " << Spread(mappedRatio, 3) << "), peak RSS " << Spread(rssRatio, 3)
+              << " (mapped " << Spread(mappedRatio, 3) << ", first paint done "
+              << Spread(paintedRatio, 3) << "), peak RSS " << Spread(rssRatio, 3)
               << "\n    targets: drawn <= 1.05 " << (t <= 1.05 ? "met" : "missed")
               << ", peak RSS <= 1.05 " << (m <= 1.05 ? "met" : "missed") << '\n';
   }
