@@ -616,9 +616,8 @@ function FollowMinimumFontSize(page) {
 }
 
 // Start-up: create the window, show it in its font, then start the core.
-// The font is inside the page, and most browsers have it as soon as it is
-// asked for: then nothing is awaited and the window comes in the page's first
-// frame. The core is started in the task after that frame, before a person
+// The font is inside the page; the window is shown once it is in, so that
+// its first frame has its text. The core is started in the task after that frame, before a person
 // can type; a key or a Predict that comes sooner starts it itself. Without
 // WebAssembly (switched off, or a browser without it) there is no core: the
 // page says so in place of the window.
@@ -631,12 +630,14 @@ function FollowMinimumFontSize(page) {
     needsWasm();
     return;
   }
-  // Asked for first: Firefox then has it at once, where a check before
-  // would find it missing and cost the window a task.
-  const font = '11px "Loma"';
-  const fontLoaded = document.fonts.load(font, "ก").catch(() => null);
-  if (!document.fonts.check(font, "ก")) {
-    await fontLoaded;
+  // The font is waited for through its own face: Chromium then decodes it
+  // beside the page's script instead of on the spot (as it does for
+  // document.fonts.load), and Firefox has it at once either way. A face that
+  // fails to load leaves the window in the fallback font.
+  const faces = [...document.fonts].filter((face) => face.family.replace(/"/g, "") === "Loma");
+  const loading = faces.map((face) => face.load().catch(() => null));
+  if (!faces.every((face) => face.status === "loaded")) {
+    await Promise.all(loading);
   }
   const core = LoveCore.OnDemand(() => document.getElementById("LoveCoreModule").textContent,
                                  needsWasm);

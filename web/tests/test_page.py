@@ -22,7 +22,9 @@ read from the core.
 """
 
 import argparse
+import base64
 import functools
+import hashlib
 import http.server
 import json
 import os
@@ -108,8 +110,9 @@ class Run:
             if getattr(page, "framed", None):
                 # A frame of the phone's size, in a host from the same server.
                 width, height = page.framed
+                # (The page named by url, from the page's own folder.)
                 url = (f"{self.http_url.rsplit('/', 1)[0]}/{FRAME_HOST}?width={width}&"
-                       f"height={height}&page={os.path.basename(self.page_path)}")
+                       f"height={height}&page={os.path.basename(url)}")
             page.navigate(url)
         elif fresh:
             page = self.browser.new_page(opened_at=url or self.file_url)
@@ -352,6 +355,48 @@ def startup_caret_in_first_field_boxes_empty_window_centred(run):
         check(all(abs(c - v / 2) <= 1 for c, v in zip(facts["centre"], facts["view"])),
               f"{url}: the window's centre {facts['centre']} is not the view's {facts['view']}")
         run.finish(page)
+
+
+# Notes, as the window is unhidden, whether its font is in: the observer's
+# callback runs before the browser can draw a frame after the change.
+FIRST_SHOWN = """
+(() => {
+  const watch = new MutationObserver(() => {
+    const form = document.getElementById("Form1");
+    if (form && !form.hidden && window.shownInFont === undefined) {
+      window.shownInFont = document.fonts.check('11px "Loma"', "\u0e01");
+      watch.disconnect();
+    }
+  });
+  watch.observe(document, { subtree: true, attributes: true, attributeFilter: ["hidden"] });
+})();
+"""
+
+
+@case
+def the_window_is_never_drawn_before_its_font_is_in(run):
+    # The page with the watcher at the top of its head, let in by its hash
+    # as the page's owner would.
+    with open(run.page_path, encoding="utf-8") as f:
+        text = f.read()
+    digest = base64.b64encode(hashlib.sha256(FIRST_SHOWN.encode()).digest()).decode()
+    check(text.count("script-src ") == 1, "the page's policy has no single script-src")
+    text = text.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
+    head = text.index("<head>") + len("<head>")
+    text = text[:head] + f"<script>{FIRST_SHOWN}</script>" + text[head:]
+    watched = os.path.join(os.path.dirname(run.page_path), "watched-" +
+                           os.path.basename(run.page_path))
+    with open(watched, "w", encoding="utf-8") as f:
+        f.write(text)
+    try:
+        for metrics in (DESKTOP, PHONE):
+            page = run.open(metrics, url="file://" + watched)
+            shown = page.evaluate("window.shownInFont")
+            check(shown is True, f"{metrics['width']} px: the window was shown with its font "
+                  f"{'not yet in' if shown is False else 'unwatched'}")
+            page.close()
+    finally:
+        os.remove(watched)
 
 
 @case
