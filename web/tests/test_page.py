@@ -384,8 +384,10 @@ def the_window_is_never_drawn_before_its_font_is_in(run):
     text = text.replace("script-src ", f"script-src 'sha256-{digest}' ", 1)
     head = text.index("<head>") + len("<head>")
     text = text[:head] + f"<script>{FIRST_SHOWN}</script>" + text[head:]
-    watched = os.path.join(os.path.dirname(run.page_path), "watched-" +
-                           os.path.basename(run.page_path))
+    # Beside the page, where the test's server serves it from; named for this
+    # run alone, as the engines' runs share the folder at the same time.
+    watched = os.path.join(os.path.dirname(run.page_path),
+                           f"watched-{run.engine}-{os.getpid()}.html")
     with open(watched, "w", encoding="utf-8") as f:
         f.write(text)
     try:
