@@ -454,21 +454,20 @@ int wmain(int argc, wchar_t** argv)
     Print(State());
     return 0;
   }
-  if (command == L"fonts" && argc == 2) {
-    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskFonts));
-    return 0;
-  }
-  if (command == L"live" && argc == 2) {
-    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskLive));
-    return 0;
-  }
-  if (command == L"live-missing" && argc == 2) {
-    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskLiveMissing));
-    return 0;
-  }
-  if (command == L"icons" && argc == 2) {
-    Print(AskInside(FindWindowW(L"TForm1", nullptr), love::probe::kAskIcons));
-    return 0;
+  // What only the program's own process can tell, asked of its hook.
+  struct Inside {
+    const wchar_t* command;
+    WPARAM what;
+  };
+  constexpr auto kInside = std::to_array<Inside>({{L"fonts", love::probe::kAskFonts},
+                                                  {L"live", love::probe::kAskLive},
+                                                  {L"live-missing", love::probe::kAskLiveMissing},
+                                                  {L"icons", love::probe::kAskIcons}});
+  for (const Inside& inside : kInside) {
+    if (command == inside.command && argc == 2) {
+      Print(AskInside(FindWindowW(L"TForm1", nullptr), inside.what));
+      return 0;
+    }
   }
   if (command == L"menu" && argc == 2) {
     Print(AskInside(OpenMenu(), love::probe::kAskMenu));
