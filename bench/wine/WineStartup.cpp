@@ -151,11 +151,7 @@ class Display {
       if (const auto found = FirstDrawn(window, mappedMs)) {
         return found;
       }
-      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
-          NextEvent(deadline - NowMs()), &std::free);
-      if (event && (event->response_type & 0x7f) == damageEvent_) {
-        NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
-      }
+      NoteNextDamage(deadline - NowMs());
     }
     return std::nullopt;
   }
@@ -178,11 +174,7 @@ class Display {
       if (NowMs() >= quietUntil) {
         return last;
       }
-      std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(
-          NextEvent(quietUntil - NowMs()), &std::free);
-      if (event && (event->response_type & 0x7f) == damageEvent_) {
-        NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
-      }
+      NoteNextDamage(quietUntil - NowMs());
     }
     return std::nullopt;
   }
@@ -240,6 +232,17 @@ class Display {
                 << " " << damage.area.width << "x" << damage.area.height << " at "
                 << damage.geometry.width << "x" << damage.geometry.height << " " << std::fixed
                 << std::setprecision(1) << NowMs() << "\n";
+    }
+  }
+
+  // Waits up to timeoutMs for the next event, and notes it if it is a
+  // drawing.
+  void NoteNextDamage(double timeoutMs)
+  {
+    std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(NextEvent(timeoutMs),
+                                                                     &std::free);
+    if (event && (event->response_type & 0x7f) == damageEvent_) {
+      NoteDamage(*reinterpret_cast<xcb_damage_notify_event_t*>(event.get()));
     }
   }
 
