@@ -617,10 +617,10 @@ function FollowMinimumFontSize(page) {
 
 // Start-up: create the window, show it in its font, then start the core.
 // The font is inside the page; the window is shown once it is in, so that
-// its first frame has its text. The core is started in the task after that frame, before a person
-// can type; a key or a Predict that comes sooner starts it itself. Without
-// WebAssembly (switched off, or a browser without it) there is no core: the
-// page says so in place of the window.
+// its first frame has its text. The core is started in the task after that
+// frame, before a person can type; a key or a Predict that comes sooner
+// starts it itself. Without WebAssembly (switched off, or a browser without
+// it) there is no core: the page says so in place of the window.
 (async () => {
   const needsWasm = () => {
     document.getElementById("Form1").hidden = true;
