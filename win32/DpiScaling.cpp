@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace love::win32 {
@@ -87,16 +87,24 @@ int SystemMetricFor(int index, UINT dpi)
   return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
 }
 
+WindowIcons LoadWindowIcons(HINSTANCE instance, int iconId, UINT dpi)
+{
+  // Not shared: a shared icon is the first size loaded, whatever is asked.
+  const auto load = [&](int width, int height) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
+                                         SystemMetricFor(width, dpi), SystemMetricFor(height, dpi),
+                                         0));
+  };
+  return WindowIcons{load(SM_CXICON, SM_CYICON), load(SM_CXSMICON, SM_CYSMICON)};
+}
+
 void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi)
 {
+  const WindowIcons icons = LoadWindowIcons(instance, iconId, dpi);
   // The small one first: a window given only a big icon makes itself a small
   // one from it, scaled down, which the small icon set next throws away.
-  for (const auto& [which, width, height] : {std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON},
-                                             std::tuple{ICON_BIG, SM_CXICON, SM_CYICON}}) {
-    // Not shared: a shared icon is the first size loaded, whatever is asked.
-    auto* icon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(iconId), IMAGE_ICON,
-                                               SystemMetricFor(width, dpi),
-                                               SystemMetricFor(height, dpi), 0));
+  for (const auto& [which, icon] :
+       {std::pair{ICON_SMALL, icons.small}, std::pair{ICON_BIG, icons.big}}) {
     if (icon == nullptr) {
       continue;
     }

@@ -27,6 +27,14 @@ namespace love::win32 {
 // A system metric (a size in pixels) for a window at `dpi`.
 [[nodiscard]] int SystemMetricFor(int index, UINT dpi);
 
+// The window's icons, big and small, in the sizes the system asks for at
+// `dpi`; the caller owns them (either may be null if the resource is missing).
+struct WindowIcons {
+  HICON big = nullptr;
+  HICON small = nullptr;
+};
+[[nodiscard]] WindowIcons LoadWindowIcons(HINSTANCE instance, int iconId, UINT dpi);
+
 // Gives `window` the icon resource `iconId` in the sizes its caption and the
 // task bar ask for at `dpi`, each image the one drawn for that size.
 void SetWindowIcons(HWND window, HINSTANCE instance, int iconId, UINT dpi);

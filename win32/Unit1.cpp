@@ -173,11 +173,18 @@ TForm1::TForm1(HINSTANCE instance)
   face_ = love::win32::FaceThatDraws(description_.fontFace, ShownText());
   description_.fontFace = face_;
 
+  // The window opens on the primary monitor, at the system's DPI. Its icons
+  // are the class's, loaded for that DPI: Wine's X11 driver then turns them
+  // into the window's icon once, as it maps the window, where WM_SETICON
+  // after creation would convert and send both sizes again for each.
+  const UINT expectedDpi = love::win32::SystemDpi();
+  classIcons_ = love::win32::LoadWindowIcons(instance, IDI_LOVEPREDICT, expectedDpi);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &TForm1::WindowProc;
   windowClass.hInstance = instance;
-  // The icons are the window's, loaded for its DPI.
+  windowClass.hIcon = classIcons_.big;
+  windowClass.hIconSm = classIcons_.small;
   windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
@@ -189,7 +196,6 @@ TForm1::TForm1(HINSTANCE instance)
   const RECT& designed = description_.bounds;
   const int width = designed.right - designed.left;
   const int height = designed.bottom - designed.top;
-  const UINT expectedDpi = love::win32::SystemDpi();
   const RECT outer =
       love::win32::CentredOnScreen(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY),
                                    Scale(width, expectedDpi), Scale(height, expectedDpi));
@@ -207,8 +213,8 @@ TForm1::TForm1(HINSTANCE instance)
   const UINT dpi = love::win32::DpiOf(handle_);
   font_ = love::win32::CreateDescribedFont(description_, dpi);
   CreateComponents(dpi);
-  love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
   if (dpi != expectedDpi) {
+    love::win32::SetWindowIcons(handle_, instance_, IDI_LOVEPREDICT, dpi);
     const RECT placed =
         love::win32::CentredOnScreen(MonitorFromWindow(handle_, MONITOR_DEFAULTTOPRIMARY),
                                      Scale(width, dpi), Scale(height, dpi));
@@ -222,6 +228,13 @@ TForm1::~TForm1()
 {
   if (handle_ != nullptr) {
     DestroyWindow(handle_);
+  }
+  // The class's icons outlive no window of it.
+  UnregisterClassW(kWindowClass, instance_);
+  for (HICON icon : {classIcons_.big, classIcons_.small}) {
+    if (icon != nullptr) {
+      DestroyIcon(icon);
+    }
   }
   for (HIMAGELIST& list : glyphs_) {
     if (list != nullptr) {

@@ -12,6 +12,7 @@
 #include <array>
 #include <string>
 
+#include "DpiScaling.h"
 #include "EditMenu.h"
 #include "WindowDescription.h"
 
@@ -66,6 +67,7 @@ class TForm1 {
   love::win32::WindowDescription description_;
   HWND handle_ = nullptr;
   HFONT font_ = nullptr;
+  love::win32::WindowIcons classIcons_;
   std::array<HIMAGELIST, 2> glyphs_{};
   HWND lastFocus_ = nullptr;
   bool activated_ = false;

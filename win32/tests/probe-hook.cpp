@@ -449,11 +449,16 @@ std::string Live(bool missing)
               ",\"events\":", list(gWatch.events), "}"});
 }
 
-// The window's icons, as big as they are.
+// The window's icons, as big as they are: the ones given it, else its
+// class's, which is where the caption and the task bar look next.
 std::string Icons(HWND main)
 {
   const auto size = [main](WPARAM which) -> std::string {
     auto* icon = reinterpret_cast<HICON>(SendMessageW(main, WM_GETICON, which, 0));
+    if (icon == nullptr) {
+      icon = reinterpret_cast<HICON>(
+          GetClassLongPtrW(main, which == ICON_BIG ? GCLP_HICON : GCLP_HICONSM));
+    }
     ICONINFO info{};
     if (icon == nullptr || GetIconInfo(icon, &info) == FALSE) {
       return "null";
