@@ -9,7 +9,7 @@ namespace love::win32 {
 namespace {
 
 // Each kind of subclass has its own id, so one control can have several.
-enum : UINT_PTR { kButtonKeys = 1, kReadOnlyBoxKeys, kRememberFocus };
+enum : UINT_PTR { kButtonKeys = 1, kReadOnlyBoxKeys };
 
 bool IsKeyDown(LPARAM lParam, WPARAM key)
 {
@@ -68,17 +68,6 @@ LRESULT CALLBACK ReadOnlyBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM l
   return DefSubclassProc(box, message, wParam, lParam);
 }
 
-LRESULT CALLBACK RememberFocusProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                   UINT_PTR id, DWORD_PTR data)
-{
-  if (message == WM_SETFOCUS) {
-    *reinterpret_cast<HWND*>(data) = control;
-  } else if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(control, &RememberFocusProc, id);
-  }
-  return DefSubclassProc(control, message, wParam, lParam);
-}
-
 }  // namespace
 
 void AttachButtonKeys(HWND button) { SetWindowSubclass(button, &ButtonProc, kButtonKeys, 0); }
@@ -86,12 +75,6 @@ void AttachButtonKeys(HWND button) { SetWindowSubclass(button, &ButtonProc, kBut
 void AttachReadOnlyBoxKeys(HWND box)
 {
   SetWindowSubclass(box, &ReadOnlyBoxProc, kReadOnlyBoxKeys, 0);
-}
-
-void RememberFocus(HWND control, HWND* lastFocus)
-{
-  SetWindowSubclass(control, &RememberFocusProc, kRememberFocus,
-                    reinterpret_cast<DWORD_PTR>(lastFocus));
 }
 
 }  // namespace love::win32

@@ -3,9 +3,7 @@
 
 // The keyboard conventions of a dialog box, in a window that is not one: Enter
 // clicks the focused button, the read-only prediction box lets Tab, Enter and
-// Escape through, and the window knows which control had the focus last, to
-// give it back when the window is active again. Each subclass removes itself
-// when its control is destroyed.
+// Escape through. Each subclass removes itself when its control is destroyed.
 
 #include <windows.h>
 
@@ -17,9 +15,5 @@ void AttachButtonKeys(HWND button);
 // A read-only multi-line edit that takes the focus but none of the keys that
 // move it on, and does not select its text on getting the focus.
 void AttachReadOnlyBoxKeys(HWND box);
-
-// Writes the control into `*lastFocus` whenever it gets the focus; the slot
-// must outlive the control.
-void RememberFocus(HWND control, HWND* lastFocus);
 
 }  // namespace love::win32

@@ -296,9 +296,6 @@ void TForm1::CreateComponents(UINT dpi)
   love::win32::AttachReadOnlyBoxKeys(Memo1);
   love::win32::AttachButtonKeys(BitBtn1);
   love::win32::AttachButtonKeys(BitBtn2);
-  for (HWND control : {Memo1, Edit1, Edit2, BitBtn2, BitBtn1}) {
-    love::win32::RememberFocus(control, &lastFocus_);
-  }
   for (HWND box : {Edit1, Edit2, Memo1}) {
     love::win32::AttachEditMenu(box, &menuTexts_, &face_);
   }
@@ -375,7 +372,13 @@ LRESULT TForm1::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       }
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE && HIWORD(wParam) == 0) {
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        // As the dialog manager does: the control that has the focus as the
+        // window loses it is the one to give it back to.
+        if (HWND focus = GetFocus(); focus != nullptr && IsChild(handle_, focus)) {
+          lastFocus_ = focus;
+        }
+      } else if (HIWORD(wParam) == 0) {
         if (!activated_) {
           // The first activation focuses the first control in tab order; the
           // handler then moves the focus where it wants it.
