@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "DialogKeys.h"
 
-// Needs windows.h before it.
-#include <commctrl.h>
+#include "WindowHooks.h"
 
 namespace love::win32 {
 
 namespace {
-
-// Each kind of subclass has its own id, so one control can have several.
-enum : UINT_PTR { kButtonKeys = 1, kReadOnlyBoxKeys };
 
 bool IsKeyDown(LPARAM lParam, WPARAM key)
 {
@@ -17,12 +13,11 @@ bool IsKeyDown(LPARAM lParam, WPARAM key)
   return message != nullptr && message->message == WM_KEYDOWN && message->wParam == key;
 }
 
-LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                            DWORD_PTR /*data*/)
+LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR /*data*/)
 {
   switch (message) {
     case WM_GETDLGCODE: {
-      LRESULT code = DefSubclassProc(button, message, wParam, lParam);
+      LRESULT code = CallNextHook(button, message, wParam, lParam);
       if (IsKeyDown(lParam, VK_RETURN)) {
         code |= DLGC_WANTMESSAGE;
       }
@@ -40,41 +35,31 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
       }
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(button, &ButtonProc, id);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(button, message, wParam, lParam);
+  return CallNextHook(button, message, wParam, lParam);
 }
 
-LRESULT CALLBACK ReadOnlyBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR /*data*/)
+LRESULT ReadOnlyBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR /*data*/)
 {
   switch (message) {
     case WM_GETDLGCODE:
       // A multi-line edit keeps Tab, Enter and Escape for itself; this one is
       // read-only, so Tab moves on and the rest reach the window. Getting the
       // focus does not select its text either.
-      return DefSubclassProc(box, message, wParam, lParam) &
+      return CallNextHook(box, message, wParam, lParam) &
              ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_HASSETSEL);
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(box, &ReadOnlyBoxProc, id);
-      break;
     default:
       break;
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return CallNextHook(box, message, wParam, lParam);
 }
 
 }  // namespace
 
-void AttachButtonKeys(HWND button) { SetWindowSubclass(button, &ButtonProc, kButtonKeys, 0); }
+void AttachButtonKeys(HWND button) { AddHook(button, &ButtonProc, 0); }
 
-void AttachReadOnlyBoxKeys(HWND box)
-{
-  SetWindowSubclass(box, &ReadOnlyBoxProc, kReadOnlyBoxKeys, 0);
-}
+void AttachReadOnlyBoxKeys(HWND box) { AddHook(box, &ReadOnlyBoxProc, 0); }
 
 }  // namespace love::win32

@@ -3,7 +3,7 @@
 
 // The keyboard conventions of a dialog box, in a window that is not one: Enter
 // clicks the focused button, the read-only prediction box lets Tab, Enter and
-// Escape through. Each subclass removes itself when its control is destroyed.
+// Escape through. Each hook goes with its control.
 
 #include <windows.h>
 

@@ -2,7 +2,6 @@
 #include "EditMenu.h"
 
 // Needs windows.h before it.
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "ThaiFont.h"
+#include "WindowHooks.h"
 
 namespace love::win32 {
 
@@ -258,8 +258,7 @@ LRESULT MenuChar(const EditMenu& state, wchar_t typed, HMENU menu)
   return MAKELRESULT(0, MNC_IGNORE);
 }
 
-LRESULT CALLBACK EditMenuProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                              UINT_PTR /*id*/, DWORD_PTR data)
+LRESULT EditMenuProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR data)
 {
   auto* state = reinterpret_cast<EditMenu*>(data);
   switch (message) {
@@ -286,13 +285,12 @@ LRESULT CALLBACK EditMenuProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
       }
       break;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(edit, &EditMenuProc, 0);
       delete state;
       break;
     default:
       break;
   }
-  return DefSubclassProc(edit, message, wParam, lParam);
+  return CallNextHook(edit, message, wParam, lParam);
 }
 
 }  // namespace
@@ -300,7 +298,7 @@ LRESULT CALLBACK EditMenuProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
 void AttachEditMenu(HWND edit, const EditMenuTexts* texts, const std::wstring* face)
 {
   auto* state = new EditMenu{texts, face};
-  if (SetWindowSubclass(edit, &EditMenuProc, 0, reinterpret_cast<DWORD_PTR>(state)) == FALSE) {
+  if (!AddHook(edit, &EditMenuProc, reinterpret_cast<DWORD_PTR>(state))) {
     delete state;
   }
 }

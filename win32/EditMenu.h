@@ -24,9 +24,8 @@ struct EditMenuTexts {
   std::wstring selectAll;
 };
 
-// Subclasses `edit` (a single-line name field or the read-only box, by its
-// style); `texts` and `face` must outlive it. The subclass removes itself when
-// the control is destroyed.
+// Hooks `edit` (a single-line name field or the read-only box, by its
+// style); `texts` and `face` must outlive it. The hook goes with the control.
 void AttachEditMenu(HWND edit, const EditMenuTexts* texts, const std::wstring* face);
 
 }  // namespace love::win32

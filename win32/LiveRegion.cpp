@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "LiveRegion.h"
 
-// Needs windows.h before them.
-#include <commctrl.h>
+// Needs windows.h before it.
 #include <oleacc.h>
+
+#include "WindowHooks.h"
 
 namespace love::win32 {
 
@@ -21,7 +22,6 @@ constexpr GUID kAccPropServicesInterface = {
 // EVENT_OBJECT_LIVEREGIONCHANGED, which winuser.h gives only to programs
 // for Windows 8 and later; Windows 7 passes the event on to no one.
 constexpr DWORD kLiveRegionChanged = 0x8019;
-constexpr UINT_PTR kLiveRegion = 5;
 
 // The box marked, and the service that keeps its mark until it goes.
 struct Marked {
@@ -30,8 +30,7 @@ struct Marked {
 };
 
 // When the box goes, so do its mark and the service.
-LRESULT CALLBACK MarkedBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR /*id*/, DWORD_PTR data)
+LRESULT MarkedBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR data)
 {
   if (message == WM_NCDESTROY) {
     auto* marked = reinterpret_cast<Marked*>(data);
@@ -41,9 +40,8 @@ LRESULT CALLBACK MarkedBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPa
     marked->services->Release();
     marked->services = nullptr;
     marked->box = nullptr;
-    RemoveWindowSubclass(box, &MarkedBoxProc, kLiveRegion);
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return CallNextHook(box, message, wParam, lParam);
 }
 
 // The property service, from ole32 loaded now: a program that never predicts
@@ -94,7 +92,7 @@ void AnnounceLiveRegion(HWND box)
       services->SetHwndProp(box, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
                             kLiveSettingProperty, polite);
       marked = Marked{box, services};
-      SetWindowSubclass(box, &MarkedBoxProc, kLiveRegion, reinterpret_cast<DWORD_PTR>(&marked));
+      AddHook(box, &MarkedBoxProc, reinterpret_cast<DWORD_PTR>(&marked));
     }
   }
   if (marked.box == box) {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "NameField.h"
 
-// Needs windows.h before them.
-#include <commctrl.h>
+// Needs windows.h before it.
 #include <imm.h>
 
 #include <string>
+
+#include "WindowHooks.h"
 
 namespace love::win32 {
 
@@ -21,12 +22,12 @@ struct NameField {
 void PassOn(HWND field, char32_t key, LPARAM lParam)
 {
   if (key <= 0xFFFF) {
-    DefSubclassProc(field, WM_CHAR, static_cast<WPARAM>(key), lParam);
+    CallNextHook(field, WM_CHAR, static_cast<WPARAM>(key), lParam);
     return;
   }
   const char32_t offset = key - 0x10000;
-  DefSubclassProc(field, WM_CHAR, WPARAM{0xD800} + (offset >> 10), lParam);
-  DefSubclassProc(field, WM_CHAR, WPARAM{0xDC00} + (offset & 0x3FF), lParam);
+  CallNextHook(field, WM_CHAR, WPARAM{0xD800} + (offset >> 10), lParam);
+  CallNextHook(field, WM_CHAR, WPARAM{0xDC00} + (offset & 0x3FF), lParam);
 }
 
 // One character through the key-press handler, then on to the field unless
@@ -86,13 +87,12 @@ bool IsKeyDown(LPARAM lParam, WPARAM key)
   return message != nullptr && message->message == WM_KEYDOWN && message->wParam == key;
 }
 
-LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam,
-                               UINT_PTR /*id*/, DWORD_PTR data)
+LRESULT NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR data)
 {
   auto* state = reinterpret_cast<NameField*>(data);
   switch (message) {
     case WM_GETDLGCODE: {
-      LRESULT code = DefSubclassProc(field, message, wParam, lParam);
+      LRESULT code = CallNextHook(field, message, wParam, lParam);
       // Enter and Escape reach the field as characters, for its key-press
       // handler to judge, instead of pressing a default or cancel button.
       if (IsKeyDown(lParam, VK_RETURN) || IsKeyDown(lParam, VK_ESCAPE)) {
@@ -116,13 +116,12 @@ LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM l
       }
       return DefWindowProcW(field, message, wParam, lParam);
     case WM_NCDESTROY:
-      RemoveWindowSubclass(field, &NameFieldProc, 0);
       delete state;
       break;
     default:
       break;
   }
-  return DefSubclassProc(field, message, wParam, lParam);
+  return CallNextHook(field, message, wParam, lParam);
 }
 
 }  // namespace
@@ -130,7 +129,7 @@ LRESULT CALLBACK NameFieldProc(HWND field, UINT message, WPARAM wParam, LPARAM l
 void AttachNameField(HWND field, KeyPressHandler onKeyPress, void* owner)
 {
   auto* state = new NameField{onKeyPress, owner, 0};
-  if (SetWindowSubclass(field, &NameFieldProc, 0, reinterpret_cast<DWORD_PTR>(state)) == FALSE) {
+  if (!AddHook(field, &NameFieldProc, reinterpret_cast<DWORD_PTR>(state))) {
     delete state;
   }
 }

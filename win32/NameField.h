@@ -13,7 +13,7 @@ namespace love::win32 {
 
 using KeyPressHandler = void (*)(void* owner, HWND field, char32_t& key);
 
-// Subclasses `field`. The subclass removes itself when the field is destroyed.
+// Hooks `field`; the hook goes with the field.
 void AttachNameField(HWND field, KeyPressHandler onKeyPress, void* owner);
 
 }  // namespace love::win32
