@@ -1344,6 +1344,9 @@ RUNS = [
 ]
 
 
+HOOKS_TEST = "love-predict-hooks-test.exe"  # built beside the probe
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--exe", required=True)
@@ -1374,6 +1377,23 @@ def main():
         started = time.monotonic()
         desktop.start()
         print(f"wine prefix ready in {time.monotonic() - started:.1f} s", flush=True)
+        if not args.line_grid:
+            # The controls' hook chain, on a window of its own: a line per case.
+            hooks = subprocess.run([WINE, os.path.join(os.path.dirname(probe), HOOKS_TEST)],
+                                   env=desktop.env, timeout=60, text=True,
+                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            lines = hooks.stdout.splitlines()
+            for line in lines:
+                if line.startswith("ok "):
+                    print(f"ok   the hook chain: {line[3:]}", flush=True)
+                    passed += 1
+                else:
+                    print(f"FAIL the hook chain: {line.removeprefix('FAIL ')}", flush=True)
+                    failed += 1
+            if hooks.returncode != 0 and not any(line.startswith("FAIL") for line in lines):
+                print(f"FAIL the hook chain: the test ended with {hooks.returncode} after "
+                      f"{len(lines)} cases", flush=True)
+                failed += 1
         probe_program = Program(desktop, exe, probe)
         paragraph = {n: read_at_rest(probe_program, "text", str(n)) for n in range(10)}
         desktop.set_clipboard(CLIPBOARD_TEXT)
