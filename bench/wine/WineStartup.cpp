@@ -365,13 +365,25 @@ std::string Spread(const std::vector<double>& values, int precision)
 
 int main(int argc, char* argv[])
 {
-  if (argc < 5) {
-    std::cerr << "usage: wine-startup WINE ROUNDS PROGRAM.exe BASELINE.exe...\n";
+  // The programs after "--" are timed and compared like the baselines, with
+  // no target: they show where the time goes, they are not floors.
+  std::vector<const char*> programs;
+  std::optional<std::size_t> references;
+  for (int i = 3; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--") == 0 && !references) {
+      references = programs.size();
+    } else {
+      programs.push_back(argv[i]);
+    }
+  }
+  const std::size_t targeted = references.value_or(programs.size());
+  if (targeted < 2) {
+    std::cerr
+        << "usage: wine-startup WINE ROUNDS PROGRAM.exe BASELINE.exe... [-- REFERENCE.exe...]\n";
     return 2;
   }
   const char* wine = argv[1];
   const int rounds = std::max(1, static_cast<int>(std::strtol(argv[2], nullptr, 10)));
-  const std::vector<const char*> programs(argv + 3, argv + argc);
   Display display;
   if (!display.ok()) {
     std::cerr << "wine-startup: no X display\n";
@@ -430,9 +442,11 @@ int main(int argc, char* argv[])
     const double m = Median(rssRatio);
     std::cout << "  " << programs[0] << " / " << programs[i] << ": drawn " << Spread(timeRatio, 3)
               << " (mapped " << Spread(mappedRatio, 3) << ", first paint done "
-              << Spread(paintedRatio, 3) << "), peak RSS " << Spread(rssRatio, 3)
-              << "\n    targets: drawn <= 1.05 " << (t <= 1.05 ? "met" : "missed")
-              << ", peak RSS <= 1.05 " << (m <= 1.05 ? "met" : "missed") << '\n';
+              << Spread(paintedRatio, 3) << "), peak RSS " << Spread(rssRatio, 3) << '\n';
+    if (i < targeted) {
+      std::cout << "    targets: drawn <= 1.05 " << (t <= 1.05 ? "met" : "missed")
+                << ", peak RSS <= 1.05 " << (m <= 1.05 ? "met" : "missed") << '\n';
+    }
   }
   return 0;
 }
