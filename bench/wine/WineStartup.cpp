@@ -6,12 +6,12 @@
 // set of the program's process (wait4's ru_maxrss) and its CPU time. Beside
 // it, when the first paint is done: the last drawing into the content before
 // drawing pauses (kQuietMs); RSS and CPU are counted up to there. The
-// programs take turns, each round starting with the next one; figures are
-// medians with their spread,
-// and each ratio is the median of the per-round ratios of the first program
-// to one of the others, its baselines.
+// programs take turns, each round in a shuffled order; figures are medians
+// with their spread, and each ratio is the median of the per-round ratios of
+// the first program to one of the others: its baselines, then the
+// references after "--", which have no target.
 //
-//   wine-startup WINE ROUNDS PROGRAM.exe BASELINE.exe...
+//   wine-startup WINE ROUNDS PROGRAM.exe BASELINE.exe... [-- REFERENCE.exe...]
 //
 // Needs DISPLAY and a Wine prefix with a running wineserver (run.sh sets
 // them up), so that a round pays for the program and not for Wine's own
@@ -35,7 +35,9 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -392,9 +394,16 @@ int main(int argc, char* argv[])
 
   constexpr int kWarmUp = 3;
   std::vector<std::vector<Run>> runs(programs.size());
+  // Each round in an order of its own, the same from one run to the next: a
+  // program's start-up depends on the one started just before it (one that
+  // loads the same libraries and resources leaves it a little faster), so
+  // each program follows each of the others about as often.
+  std::mt19937 shuffler(20270102);
+  std::vector<std::size_t> order(programs.size());
   for (int round = -kWarmUp; round < rounds; ++round) {
-    for (std::size_t k = 0; k < programs.size(); ++k) {
-      const std::size_t i = (k + static_cast<std::size_t>(round + kWarmUp)) % programs.size();
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::shuffle(order.begin(), order.end(), shuffler);
+    for (const std::size_t i : order) {
       const std::optional<Run> run = StartOnce(display, wine, programs[i]);
       if (!run) {
         return 1;
