@@ -10,21 +10,9 @@
 // Needs windows.h before it.
 #include <commctrl.h>
 
+#include "FloorWindow.h"
 #include "WindowDescription.h"
 #include "resource.h"
-
-namespace {
-
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int showCmd)
 {
@@ -37,14 +25,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     return 1;
   }
 
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = &WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-  windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-  windowClass.lpszClassName = L"DesignedWindow";
-  RegisterClassExW(&windowClass);
+  love::bench::RegisterFloorClass(instance, L"DesignedWindow");
 
   // At 96 dpi, where the bench runs, the designed pixels are the pixels.
   const RECT& outer = description->bounds;
@@ -71,11 +52,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   ShowWindow(window, showCmd);
   UpdateWindow(window);
 
-  MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  const int exitCode = love::bench::RunMessageLoop();
   DeleteObject(font);
-  return static_cast<int>(message.wParam);
+  return exitCode;
 }
