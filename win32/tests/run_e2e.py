@@ -333,8 +333,13 @@ class Program:
         self.last = None
 
     def probe(self, *args):
-        out = self.desktop.run([WINE, self.probe_exe, *args], timeout=30).stdout
-        return json.loads(out)
+        done = subprocess.run([WINE, self.probe_exe, *args], env=self.desktop.env, timeout=30,
+                              text=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            # What Wine said is all there is to go on.
+            said = "\n".join(done.stderr.strip().splitlines()[-20:]) or "nothing on stderr"
+            raise Failure(f"the probe's {' '.join(args)} ended with {done.returncode}: {said}")
+        return json.loads(done.stdout)
 
     def state(self):
         self.last = self.probe("state", self.face)
