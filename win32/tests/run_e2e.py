@@ -333,13 +333,21 @@ class Program:
         self.last = None
 
     def probe(self, *args):
-        done = subprocess.run([WINE, self.probe_exe, *args], env=self.desktop.env, timeout=30,
-                              text=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if done.returncode != 0:
+        ended = []
+        for _ in range(2 if args and args[0] in READ_ONLY_PROBES else 1):
+            done = subprocess.run([WINE, self.probe_exe, *args], env=self.desktop.env, timeout=30,
+                                  text=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+            if done.returncode == 0:
+                return json.loads(done.stdout)
             # What Wine said is all there is to go on.
             said = "\n".join(done.stderr.strip().splitlines()[-20:]) or "nothing on stderr"
-            raise Failure(f"the probe's {' '.join(args)} ended with {done.returncode}: {said}")
-        return json.loads(done.stdout)
+            ended.append(f"the probe's {' '.join(args)} ended with {done.returncode}: {said}")
+            # Seen about once in ten runs of this stage on a loaded machine:
+            # a reading probe ended with 1, which it never returns, and Wine
+            # said nothing. One that only reads is asked once more, and said so.
+            if len(ended) == 1 and args and args[0] in READ_ONLY_PROBES:
+                print(f"note: {ended[-1]}; asking again", flush=True)
+        raise Failure("; ".join(ended))
 
     def state(self):
         self.last = self.probe("state", self.face)
@@ -1350,6 +1358,8 @@ RUNS = [
 
 
 HOOKS_TEST = "love-predict-hooks-test.exe"  # built beside the probe
+# The probe's commands that read the program and change nothing in it.
+READ_ONLY_PROBES = ("state", "text", "fonts", "icons", "missing")
 
 
 def main():
